@@ -1,9 +1,11 @@
+// The main of every window folder's tests: a widget application on the
+// offscreen platform unless a display is asked for.
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     // Test discovery runs the binary at build time, where no display may exist.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
