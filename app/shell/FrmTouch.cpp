@@ -44,10 +44,6 @@ bool runLoginWindow(QWidget* parent, bool* endProgram) {
 
 } // namespace
 
-void ShowNotYetAvailable(const QString& caption) {
-    Services::prompt().info(QStringLiteral("“%1”功能尚未提供。").arg(caption));
-}
-
 TFormTouch::TFormTouch(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("进入主界面"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);

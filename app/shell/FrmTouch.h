@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NotYetAvailable.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -59,6 +61,3 @@ private:
     LoginRunner runLogin_;
     bool databaseOpened_ = true;
 };
-
-// Shown instead of a working area that this build does not have yet.
-void ShowNotYetAvailable(const QString& caption);

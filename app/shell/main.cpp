@@ -1,5 +1,6 @@
 #include "DMsys.h"
 #include "DesktopServicesOpener.h"
+#include "FrmMain.h"
 #include "FrmTouch.h"
 #include "QtChinese.h"
 #include "Services.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     TFormTouch touch;
     if (!touch.databaseOpened())
         return 1;
+    touch.setMainWindowOpener(&TMainForm::run);
     touch.show();
     const int rc = QApplication::exec();
     Services::setPrompt(nullptr);

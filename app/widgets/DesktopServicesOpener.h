@@ -2,7 +2,7 @@
 
 #include "DesktopOpener.h"
 
-// Opens files with the desktop's default handler.
+// Opens files and web addresses with the desktop's default handler.
 class DesktopServicesOpener : public DesktopOpener {
 public:
     bool open(const QString& path) override;

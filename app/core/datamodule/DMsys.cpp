@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "DataLink.h"
 #include "PromptService.h"
+#include "SerialCode.h"
 #include "Services.h"
 #include "SqlDialect.h"
 #include "SqlRun.h"
@@ -138,45 +139,17 @@ QString TSysDM::missingAuditTables() const {
 }
 
 bool TSysDM::isPlainIdentifier(const QString& name) {
-    static const QRegularExpression re("^[A-Za-z_][A-Za-z0-9_]*$");
-    return re.match(name).hasMatch();
+    return SerialCode::isPlainIdentifier(name);
 }
 
 QString TSysDM::NextSerialCode(const QString& table, const QString& column, const QString& prefix,
                                int width) {
-    const QString pre = prefix.trimmed();
-    QString sql = "SELECT " + column + " As A FROM " + table;
-    if (!pre.isEmpty())
-        sql += " WHERE " + column + " LIKE ? ESCAPE '\\'";
-    sql += " ORDER BY " + column + " DESC";
-    QVariantList values;
-    if (!pre.isEmpty()) {
-        QString pattern = pre;
-        pattern.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
-        values << pattern + '%';
-    }
-    QSqlQuery q(ADOCon());
-    q.setForwardOnly(true);
-    if (!isPlainIdentifier(table) || !isPlainIdentifier(column) ||
-        !RunBound(q, sql, values, nullptr)) {
+    QString sql;
+    const QString code =
+        SerialCode::next(ADOCon(), table, column, prefix, width, SerialCode::Width::Fixed, &sql);
+    if (code.isEmpty())
         Services::prompt().error(QStringLiteral("SQL语句执行有错,请重试!") + sql);
-        return {};
-    }
-    qlonglong number = 0;
-    while (q.next()) {
-        const QString v = q.value(0).toString().trimmed();
-        if (v.size() != pre.size() + width)
-            continue;
-        const QString digits = v.right(width);
-        bool allDigits = !digits.isEmpty();
-        for (QChar c : digits)
-            allDigits = allDigits && c >= '0' && c <= '9';
-        if (!allDigits)
-            continue;
-        number = digits.toLongLong();
-        break;
-    }
-    return pre + QStringLiteral("%1").arg(number + 1, width, 10, QChar('0'));
+    return code;
 }
 
 bool TSysDM::FirstColumnValues(const QString& sql, const QVariantList& values, QStringList* out,

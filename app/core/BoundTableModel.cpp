@@ -1,0 +1,67 @@
+#include "BoundTableModel.h"
+
+#include "SqlRun.h"
+#include "SqlTableName.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+BoundTableModel::BoundTableModel(QObject* parent, const QSqlDatabase& db)
+    : QSqlTableModel(parent, db) {
+    setEditStrategy(OnManualSubmit);
+}
+
+void BoundTableModel::setTable(const QString& tableName) {
+    QSqlTableModel::setTable(SqlTableName::resolve(database(), tableName));
+}
+
+void BoundTableModel::setBoundFilter(const BoundSql& condition) {
+    filter_ = condition;
+}
+
+BoundSql BoundTableModel::boundSelect() const {
+    // Qt's statement without its own filter, with ours in its place.
+    QString text = selectStatement();
+    const QString order = orderByClause();
+    if (!order.isEmpty() && text.endsWith(order))
+        text.chop(order.size());
+    text = text.trimmed();
+    BoundSql sql(text);
+    if (!filter_.isEmpty())
+        sql += BoundSql(" WHERE ") + filter_;
+    if (!order.isEmpty())
+        sql += BoundSql(" " + order);
+    return sql;
+}
+
+bool BoundTableModel::select() {
+    if (tableName().isEmpty())
+        return false;
+    const BoundSql sql = boundSelect();
+    // Drops edits not submitted, as Qt's own select does.
+    revertAll();
+    QSqlQuery q(database());
+    QString error;
+    if (!RunBound(q, sql, &error)) {
+        setLastError(q.lastError());
+        return false;
+    }
+    QSqlQueryModel::setQuery(std::move(q));
+    return !lastError().isValid();
+}
+
+int BoundTableModel::findRow(const QString& field, const QVariant& value) {
+    const int column = fieldIndex(field);
+    if (column < 0)
+        return -1;
+    const QString wanted = value.toString();
+    for (int row = 0;; ++row) {
+        while (row >= rowCount() && canFetchMore())
+            fetchMore();
+        if (row >= rowCount())
+            return -1;
+        if (data(index(row, column)).toString() == wanted)
+            return row;
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "GridColumn.h"
+
+#include <QDialog>
+
+class QFrame;
+class QHBoxLayout;
+class QSqlQueryModel;
+class QTableView;
+class QVBoxLayout;
+
+// The list window most lists are built on: a top panel that moves the window
+// when dragged and a grid over the window's result, maximised. Rows are
+// painted on alternating backgrounds, a column title sorts the whole result
+// by that column, and the columns are sized to their contents.
+class TBaseListForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBaseListForm(QWidget* parent = nullptr);
+
+    QFrame* pnlTop;
+    QHBoxLayout* pnlTopLayout;
+    QTableView* dbgrdh;
+
+    // The grid's result; the window does not own it unless it is its parent.
+    void setGridModel(QSqlQueryModel* model);
+    QSqlQueryModel* gridModel() const { return model_; }
+    // Titles and order of the shown columns, applied whenever the result is
+    // read again.
+    void setColumns(const GridColumns& columns);
+    // The shown columns in the order the grid shows them.
+    GridColumns visibleColumns() const;
+    void sizeColumnsToContents();
+    // The current row of the grid, or -1.
+    int currentRow() const;
+    void selectRow(int row);
+
+    // The background of unselected cells: odd records, even records.
+    static QColor oddRowColor();
+    static QColor evenRowColor();
+
+protected:
+    // Where a descendant puts its tool bar, above the top panel.
+    QVBoxLayout* bodyLayout() const { return body_; }
+
+private:
+    void applyColumns();
+
+    QVBoxLayout* body_;
+    QSqlQueryModel* model_ = nullptr;
+    GridColumns columns_;
+};

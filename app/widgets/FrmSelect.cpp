@@ -1,0 +1,85 @@
+#include "FrmSelect.h"
+
+#include "DMsys.h"
+#include "PromptService.h"
+#include "Services.h"
+#include "SqlRun.h"
+#include "WindowDragger.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+TSelectForm::TSelectForm(QWidget* parent) : TdbtreeForm(CategoryTree::kSpecialityClass, parent) {
+    setWindowTitle(QStringLiteral("参评专业选择"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setMaximised(false);
+    resize(450, 560);
+
+    pnlTitle = new QLabel(QStringLiteral("参评专业选择"), this);
+    pnlTitle->setAlignment(Qt::AlignCenter);
+    pnlTitle->setStyleSheet(QStringLiteral("background:#1f5fa8;color:white;padding:8px;"));
+    bodyLayout()->insertWidget(0, pnlTitle);
+    (new WindowDragger(this))->addHandle(pnlTitle);
+
+    // A node named here would have no box to type the name in: the picker
+    // only chooses, adds and deletes.
+    pnlTop->hide();
+    setInlineEditing(false);
+
+    btnSelect = new QPushButton(QStringLiteral("直接选择"), this);
+    btnReturn = new QPushButton(QStringLiteral("返回"), this);
+    btnSelect->setAutoDefault(false);
+    btnReturn->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(10, 8, 10, 8);
+    buttons->addStretch(1);
+    buttons->setSpacing(10);
+    buttons->addWidget(btnSelect);
+    buttons->addWidget(btnReturn);
+    bodyLayout()->addLayout(buttons);
+
+    const auto updateSelect = [this] { btnSelect->setEnabled(dbTree->currentIndex().isValid()); };
+    connect(dbTree->selectionModel(), &QItemSelectionModel::currentChanged, this, updateSelect);
+    connect(qry(), &QAbstractItemModel::rowsRemoved, this, updateSelect);
+    connect(qry(), &QAbstractItemModel::modelReset, this, updateSelect);
+    updateSelect();
+
+    connect(btnSelect, &QPushButton::clicked, this, &TSelectForm::btnSelectClick);
+    connect(btnReturn, &QPushButton::clicked, this, &TSelectForm::btnReturnClick);
+    connect(dbTree, &QTreeView::doubleClicked, this, &TSelectForm::choose);
+}
+
+void TSelectForm::btnSelectClick() {
+    choose(dbTree->currentIndex());
+}
+
+void TSelectForm::btnReturnClick() {
+    key_.reset();
+    displayText_.clear();
+    reject();
+}
+
+void TSelectForm::choose(const QModelIndex& index) {
+    const std::optional<int> key = qry()->keyOf(index);
+    if (!key)
+        return;
+    // The text comes from the view every other window reads, so the caller
+    // shows what the expert editor and the import match against.
+    QSqlQuery q(SysDM->ADOCon());
+    QString error;
+    if (!RunBound(q, "SELECT pr_parent, pr_name, pr_full FROM ClassRoot2 WHERE pr_id = ?", {*key},
+                  &error)) {
+        Services::prompt().error(error);
+        return;
+    }
+    displayText_.clear();
+    if (q.next())
+        displayText_ = q.value(0).isNull() ? q.value(1).toString() : q.value(2).toString();
+    key_ = key;
+    accept();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A column a grid shows: the result field (matched without regard to case)
+// and its title. The fields a window does not list are hidden.
+struct GridColumn {
+    QString field;
+    QString title;
+};
+
+using GridColumns = QList<GridColumn>;
