@@ -3,6 +3,8 @@
 #include "EngineTest.h"
 #include "ExpertPhoto.h"
 #include "FrmExpertEdit.h"
+#include "FrmSelect.h"
+#include "ModalProbe.h"
 #include "PhotoBox.h"
 #include "RecordEditor.h"
 #include "ScriptedPrompt.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -170,6 +173,56 @@ TEST_P(ExpertEditFormTest, LinkButtonsNeedASavedExpert) {
         ASSERT_EQ(prompt.shown.size(), 1);
         EXPECT_EQ(prompt.last(), "请先保存专家数据然后再添加评标专业");
     }
+}
+
+// Chooses the node in the specialty picker the action opens.
+void chooseInPicker(const std::function<void()>& action, int key) {
+    const QString caption = ModalProbe::captionOpenedBy(action, [key](QWidget* w) {
+        auto* picker = qobject_cast<TSelectForm*>(w);
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(picker->setCurrentKey(key));
+        picker->btnSelectClick();
+    });
+    EXPECT_EQ(caption, "参评专业选择");
+}
+
+TEST_P(ExpertEditFormTest, LinksAreAddedChangedAndDeletedWithoutDuplicates) {
+    ASSERT_TRUE(db->exec("insert into expert (expertID, expertName, Mobile) values "
+                         "('0001', '甲', '1')"));
+    ASSERT_TRUE(db->exec("insert into SpecialityClass (pr_ID, Pr_parent, pr_name) values "
+                         "(1, null, '工程'), (2, 1, '土建'), (3, 1, '安装')"));
+    TExpertEditForm form(nullptr, 2, {}, "0001");
+    auto linked = [&] {
+        QStringList paths;
+        for (int r = 0; r < form.links()->rowCount(); ++r)
+            paths << form.links()->index(r, 0).data().toString();
+        paths.sort();
+        return paths;
+    };
+    chooseInPicker([&] { form.btnAddLink->click(); }, 2);
+    chooseInPicker([&] { form.btnAddLink->click(); }, 3);
+    EXPECT_EQ(linked(), (QStringList{"工程/土建", "工程/安装"}));
+    EXPECT_TRUE(prompt.shown.isEmpty()) << qPrintable(prompt.texts().join('\n'));
+
+    chooseInPicker([&] { form.btnAddLink->click(); }, 2);
+    EXPECT_EQ(prompt.last(), "已经存在相同的评标专业");
+
+    // Changing a link to a specialty the expert has is refused the same way.
+    prompt.shown.clear();
+    form.dbgrdhLinks->selectRow(0);
+    const int other = form.links()->index(0, 1).data().toInt() == 2 ? 3 : 2;
+    chooseInPicker([&] { form.btnEditLink->click(); }, other);
+    EXPECT_EQ(prompt.last(), "已经存在相同的评标专业");
+    EXPECT_EQ(db->scalar("select count(*) from expertSpecialtyType").toInt(), 2);
+
+    form.dbgrdhLinks->selectRow(0);
+    chooseInPicker([&] { form.btnEditLink->click(); }, 1);
+    EXPECT_EQ(db->scalar("select count(*) from expertSpecialtyType where tid = 1").toInt(), 1);
+
+    form.btnDeleteLink->click();
+    form.btnDeleteLink->click();
+    EXPECT_EQ(db->scalar("select count(*) from expertSpecialtyType").toInt(), 0);
+    EXPECT_TRUE(linked().isEmpty());
 }
 
 TEST_P(ExpertEditFormTest, ModeTwoShowsTheExpertItsLinksAndItsProjects) {
