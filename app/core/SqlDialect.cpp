@@ -45,3 +45,7 @@ BoundSql SqlDialect::dateTimeBetween(const QString& column, const QDateTime& fro
                                      const QDateTime& to) const {
     return BoundSql(" " + column + " between ? and ? ", {from, to});
 }
+
+BoundSql SqlDialect::page(qint64 offset, int count) const {
+    return BoundSql(" LIMIT ? OFFSET ?", {count, offset});
+}

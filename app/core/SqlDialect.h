@@ -35,6 +35,8 @@ public:
     // the updated rows; empty where the engine cannot (the caller then reads
     // them with a query of its own).
     virtual QString updateReturning(const QString& update, const QStringList& columns) const;
+    // Appended to an ordered SELECT: the count rows after the first offset.
+    virtual BoundSql page(qint64 offset, int count) const;
     // The Qt SQL driver that opens this engine.
     virtual QString qtDriver() const = 0;
 

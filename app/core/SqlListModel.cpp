@@ -1,14 +1,28 @@
 #include "SqlListModel.h"
 
+#include "SqlDialect.h"
 #include "SqlRun.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
+
+namespace {
+
+const SqlDialect& dialectOf(const QSqlDatabase& db) {
+    const QString driver = db.driverName();
+    if (driver.startsWith("QPSQL"))
+        return SqlDialect::forEngine(DbEngine::Postgres);
+    if (driver.startsWith("QODBC"))
+        return SqlDialect::forEngine(DbEngine::SqlServer);
+    return SqlDialect::forEngine(DbEngine::Sqlite);
+}
+
+} // namespace
 
 SqlListModel::SqlListModel(QObject* parent, QSqlDatabase db)
-    : QSqlQueryModel(parent), db_(std::move(db)) {}
+    : QAbstractTableModel(parent), db_(std::move(db)), dialect_(&dialectOf(db_)) {}
 
 QString SqlListModel::withoutTrailingOrderBy(const QString& sql) {
     // The last ORDER BY at the outer level (not in brackets or quotes).
@@ -37,14 +51,27 @@ QString SqlListModel::withoutTrailingOrderBy(const QString& sql) {
 }
 
 BoundSql SqlListModel::currentStatement() const {
-    if (sortColumn_ < 0)
-        return base_;
+    return orderedStatement();
+}
+
+BoundSql SqlListModel::orderedStatement() const {
     // By position: a column name may be ambiguous in a join of two tables.
-    return BoundSql(withoutTrailingOrderBy(base_.text()) +
-                        QStringLiteral(" ORDER BY %1 %2")
-                            .arg(sortColumn_ + 1)
-                            .arg(sortOrder_ == Qt::AscendingOrder ? "ASC" : "DESC"),
-                    base_.values());
+    // The first column settles ties, so that pages follow one order.
+    QString order;
+    if (sortColumn_ >= 0)
+        order = QStringLiteral(" ORDER BY %1 %2")
+                    .arg(sortColumn_ + 1)
+                    .arg(sortOrder_ == Qt::AscendingOrder ? "ASC" : "DESC");
+    if (sortColumn_ > 0)
+        order += ", 1";
+    if (sortColumn_ < 0) {
+        // The query's own order, when it has one, else the first column.
+        const QString text = withoutTrailingOrderBy(base_.text());
+        if (text != base_.text())
+            return base_;
+        order = QStringLiteral(" ORDER BY 1");
+    }
+    return BoundSql(withoutTrailingOrderBy(base_.text()) + order, base_.values());
 }
 
 bool SqlListModel::open(const BoundSql& query, QString* error) {
@@ -54,52 +81,130 @@ bool SqlListModel::open(const BoundSql& query, QString* error) {
 }
 
 bool SqlListModel::reopen(QString* error) {
-    QSqlQuery q(db_);
+    beginResetModel();
+    pages_.clear();
+    pageUse_.clear();
+    open_ = false;
+    rows_ = 0;
     QString reason;
-    if (!RunBound(q, currentStatement(), &reason)) {
-        clear();
-        open_ = false;
+    QSqlQuery count(db_);
+    count.setForwardOnly(true);
+    const BoundSql counting("SELECT COUNT(*) FROM (" + withoutTrailingOrderBy(base_.text()) +
+                                ") counted",
+                            base_.values());
+    QSqlQuery first(db_);
+    first.setForwardOnly(true);
+    const bool ok = RunBound(count, counting, &reason) && count.next() &&
+                    RunBound(first, orderedStatement() + dialect_->page(0, kPageRows), &reason);
+    if (ok) {
+        rows_ = count.value(0).toInt();
+        layout_ = first.record();
+        QList<QSqlRecord> rows;
+        while (first.next())
+            rows << first.record();
+        // Rows added since the count still show on the first page.
+        rows_ = std::max(rows_, static_cast<int>(rows.size()));
+        pages_.insert(0, rows);
+        pageUse_ << 0;
+        open_ = true;
+    } else {
+        layout_ = QSqlRecord();
         if (error)
-            *error = reason;
-        return false;
+            *error = reason.isEmpty() ? count.lastError().text() : reason;
     }
-    setQuery(std::move(q));
-    open_ = !lastError().isValid();
-    if (!open_ && error)
-        *error = lastError().text();
-    return open_;
+    endResetModel();
+    return ok;
 }
 
 void SqlListModel::close() {
-    clear();
+    beginResetModel();
+    pages_.clear();
+    pageUse_.clear();
+    layout_ = QSqlRecord();
     open_ = false;
+    rows_ = 0;
+    endResetModel();
+}
+
+const QList<QSqlRecord>* SqlListModel::page(int number) const {
+    auto it = pages_.find(number);
+    if (it == pages_.end()) {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        if (!RunBound(q, orderedStatement() + dialect_->page(qint64(number) * kPageRows, kPageRows),
+                      nullptr))
+            return nullptr;
+        QList<QSqlRecord> rows;
+        while (q.next())
+            rows << q.record();
+        if (pages_.size() >= kKeptPages) {
+            pages_.remove(pageUse_.takeFirst());
+        }
+        it = pages_.insert(number, rows);
+    } else {
+        pageUse_.removeOne(number);
+    }
+    pageUse_ << number;
+    return &it.value();
+}
+
+int SqlListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int SqlListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : layout_.count();
+}
+
+QSqlRecord SqlListModel::record(int row) const {
+    if (row < 0 || row >= rows_)
+        return {};
+    const QList<QSqlRecord>* rows = page(row / kPageRows);
+    const int at = row % kPageRows;
+    // A row deleted since the count leaves the page short.
+    return rows && at < rows->size() ? rows->at(at) : QSqlRecord();
+}
+
+QVariant SqlListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return record(index.row()).value(index.column());
+}
+
+QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        if (titles_.contains(section))
+            return titles_.value(section);
+        if (section >= 0 && section < layout_.count())
+            return layout_.fieldName(section);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool SqlListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                 int role) {
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    titles_.insert(section, value.toString());
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 void SqlListModel::sort(int column, Qt::SortOrder order) {
     if (!open_ || column < 0 || column >= columnCount())
         return;
-    // Qt's model keeps the column titles a window set: they are kept here too.
-    QList<QVariant> titles;
-    for (int c = 0; c < columnCount(); ++c)
-        titles << headerData(c, Qt::Horizontal);
     sortColumn_ = column;
     sortOrder_ = order;
     reopen();
-    for (int c = 0; c < titles.size() && c < columnCount(); ++c)
-        setHeaderData(c, Qt::Horizontal, titles[c]);
 }
 
-int SqlListModel::findRow(const QString& field, const QVariant& value) {
-    const int column = record().indexOf(field);
+int SqlListModel::findRow(const QString& field, const QVariant& value) const {
+    const int column = layout_.indexOf(field);
     if (column < 0)
         return -1;
     const QString wanted = value.toString();
-    for (int row = 0;; ++row) {
-        while (row >= rowCount() && canFetchMore())
-            fetchMore();
-        if (row >= rowCount())
-            return -1;
-        if (data(index(row, column)).toString() == wanted)
+    for (int row = 0; row < rows_; ++row)
+        if (record(row).value(column).toString() == wanted)
             return row;
-    }
+    return -1;
 }

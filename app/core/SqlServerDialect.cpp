@@ -24,3 +24,7 @@ QString SqlServerDialect::updateReturning(const QString&, const QStringList&) co
 QString SqlServerDialect::qtDriver() const {
     return "QODBC";
 }
+
+BoundSql SqlServerDialect::page(qint64 offset, int count) const {
+    return BoundSql(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY", {offset, count});
+}

@@ -10,5 +10,6 @@ public:
     QString copyTable(const QString& newName, const QString& table) const override;
     QString insertReturningId(const QString& table, const QStringList& columns) const override;
     QString updateReturning(const QString& update, const QStringList& columns) const override;
+    BoundSql page(qint64 offset, int count) const override;
     QString qtDriver() const override;
 };

@@ -1,5 +1,6 @@
 #include "FrmBaseList.h"
 
+#include "SqlListModel.h"
 #include "WindowDragger.h"
 
 #include <QFrame>
@@ -60,7 +61,15 @@ TBaseListForm::TBaseListForm(QWidget* parent) : QDialog(parent) {
     body_->addWidget(dbgrdh, 1);
 }
 
-void TBaseListForm::setGridModel(QSqlQueryModel* model) {
+QSqlRecord TBaseListForm::fields() const {
+    if (auto* query = qobject_cast<QSqlQueryModel*>(model_))
+        return query->record();
+    if (auto* list = qobject_cast<SqlListModel*>(model_))
+        return list->record();
+    return {};
+}
+
+void TBaseListForm::setGridModel(QAbstractItemModel* model) {
     if (model_)
         disconnect(model_, nullptr, this, nullptr);
     model_ = model;
@@ -80,7 +89,7 @@ void TBaseListForm::setColumns(const GridColumns& columns) {
 void TBaseListForm::applyColumns() {
     if (!model_ || columns_.isEmpty())
         return;
-    const QSqlRecord fields = model_->record();
+    const QSqlRecord fields = this->fields();
     QHeaderView* header = dbgrdh->horizontalHeader();
     for (int c = 0; c < fields.count(); ++c)
         dbgrdh->setColumnHidden(c, true);
@@ -99,7 +108,7 @@ GridColumns TBaseListForm::visibleColumns() const {
     GridColumns shown;
     if (!model_)
         return shown;
-    const QSqlRecord fields = model_->record();
+    const QSqlRecord fields = this->fields();
     const QHeaderView* header = dbgrdh->horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);

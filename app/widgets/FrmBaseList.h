@@ -6,7 +6,8 @@
 
 class QFrame;
 class QHBoxLayout;
-class QSqlQueryModel;
+class QAbstractItemModel;
+class QSqlRecord;
 class QTableView;
 class QVBoxLayout;
 
@@ -24,8 +25,9 @@ public:
     QTableView* dbgrdh;
 
     // The grid's result; the window does not own it unless it is its parent.
-    void setGridModel(QSqlQueryModel* model);
-    QSqlQueryModel* gridModel() const { return model_; }
+    // A query or table model, or the paged list of a search.
+    void setGridModel(QAbstractItemModel* model);
+    QAbstractItemModel* gridModel() const { return model_; }
     // Titles and order of the shown columns, applied whenever the result is
     // read again.
     void setColumns(const GridColumns& columns);
@@ -46,8 +48,9 @@ protected:
 
 private:
     void applyColumns();
+    QSqlRecord fields() const;
 
     QVBoxLayout* body_;
-    QSqlQueryModel* model_ = nullptr;
+    QAbstractItemModel* model_ = nullptr;
     GridColumns columns_;
 };
