@@ -233,6 +233,7 @@ void TExpertEditForm::buildEvaluationPage() {
     dbgrdhLinks->setModel(links_);
     grid->addWidget(dbgrdhLinks, 7, 0, 1, 4);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     btnAddLink = new QPushButton(QStringLiteral("添加参评专业"), tsEvaluation);
     btnEditLink = new QPushButton(QStringLiteral("修改参评专业"), tsEvaluation);
     btnDeleteLink = new QPushButton(QStringLiteral("删除参评专业"), tsEvaluation);

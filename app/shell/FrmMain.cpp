@@ -21,6 +21,7 @@
 #include "PromptService.h"
 #include "Services.h"
 #include "SetParamFrm.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -96,11 +97,22 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     mniSupervisorLibrary = mnuSupervisor->addAction(QStringLiteral("监委库管理"));
     mniSupervisorType = mnuSupervisor->addAction(QStringLiteral("监督行业维护"));
 
+    auto* welcome =
+        new QLabel(QStringLiteral("<div style='color:#1f5fa8;font-size:26pt;"
+                                  "font-weight:bold'>Panelpick 评标专家抽取系统</div>"
+                                  "<p style='color:#555;font-size:12pt'>"
+                                  "专家库、参评专业与基础资料的维护，请从上方工具栏进入。"
+                                  "</p>"),
+                   this);
+    welcome->setAlignment(Qt::AlignCenter);
+    setCentralWidget(welcome);
+
     lblUser = new QLabel(QStringLiteral("用户名：") + SysDM->currentUser(), this);
-    lblToday = new QLabel(
-        QStringLiteral("今天是：") +
-            QLocale::system().toString(Services::clock().now().date(), QLocale::ShortFormat),
-        this);
+    // The office's own short date form, whatever the machine's locale.
+    lblToday = new QLabel(QStringLiteral("今天是：") +
+                              QLocale(QLocale::Chinese, QLocale::China)
+                                  .toString(Services::clock().now().date(), QLocale::ShortFormat),
+                          this);
     lblUser->setMinimumWidth(220);
     statusBar()->addWidget(lblUser);
     statusBar()->addWidget(lblToday, 1);
@@ -137,7 +149,8 @@ void TMainForm::run(QWidget* parent) {
     window.setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(&window, &TMainForm::closed, &loop, &QEventLoop::quit);
-    window.showMaximized();
+    MaximiseOnScreen(&window);
+    window.show();
     loop.exec();
 }
 

@@ -10,8 +10,18 @@ EditNavigator::EditNavigator(QObject* parent) : QObject(parent) {}
 
 void EditNavigator::addBox(QLineEdit* box) {
     box->installEventFilter(this);
-    connect(box, &QLineEdit::returnPressed, box,
-            [box] { box->nextInFocusChain()->setFocus(Qt::TabFocusReason); });
+    connect(box, &QLineEdit::returnPressed, box, [box] {
+        // As Tab does: on to the next control that takes the focus, past
+        // the labels between the boxes.
+        for (QWidget* next = box->nextInFocusChain(); next && next != box;
+             next = next->nextInFocusChain()) {
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(box->window()) &&
+                next->isEnabled()) {
+                next->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    });
 }
 
 void EditNavigator::addBox(QLineEdit* box, std::function<void()> onEnter) {

@@ -2,10 +2,14 @@
 
 #include "SqlListModel.h"
 #include "WindowDragger.h"
+#include "WindowPlacement.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
@@ -28,7 +32,6 @@ QColor TBaseListForm::evenRowColor() {
 TBaseListForm::TBaseListForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("基本列表窗体"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    setWindowState(Qt::WindowMaximized);
     resize(1000, 640);
 
     body_ = new QVBoxLayout(this);
@@ -61,12 +64,33 @@ TBaseListForm::TBaseListForm(QWidget* parent) : QDialog(parent) {
     body_->addWidget(dbgrdh, 1);
 }
 
+TBaseListForm::QueryRow TBaseListForm::addQueryRow(const QString& caption) {
+    QueryRow row{new QLabel(caption, pnlTop), new QLineEdit(pnlTop),
+                 new QPushButton(QStringLiteral("查询"), pnlTop)};
+    row.box->setMinimumWidth(320);
+    // Enter is the window's to handle, never the dialog's default button.
+    row.button->setAutoDefault(false);
+    pnlTopLayout->addWidget(row.label);
+    pnlTopLayout->addWidget(row.box);
+    pnlTopLayout->addWidget(row.button);
+    pnlTopLayout->addStretch(1);
+    return row;
+}
+
 QSqlRecord TBaseListForm::fields() const {
     if (auto* query = qobject_cast<QSqlQueryModel*>(model_))
         return query->record();
     if (auto* list = qobject_cast<SqlListModel*>(model_))
         return list->record();
     return {};
+}
+
+void TBaseListForm::showEvent(QShowEvent* event) {
+    if (!shown_) {
+        shown_ = true;
+        MaximiseOnScreen(this);
+    }
+    QDialog::showEvent(event);
 }
 
 void TBaseListForm::setGridModel(QAbstractItemModel* model) {
@@ -77,7 +101,10 @@ void TBaseListForm::setGridModel(QAbstractItemModel* model) {
     // Set after the model, so that a click on a title is the first sort.
     dbgrdh->setSortingEnabled(true);
     // After the view has taken the new result in.
-    connect(model_, &QAbstractItemModel::modelReset, this, &TBaseListForm::applyColumns);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        sizeColumnsToContents();
+    });
     applyColumns();
 }
 

@@ -6,6 +6,9 @@
 
 class QFrame;
 class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QAbstractItemModel;
 class QSqlRecord;
 class QTableView;
@@ -43,6 +46,14 @@ public:
     static QColor evenRowColor();
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    // A query box in the top panel: its caption, the box and "查询".
+    struct QueryRow {
+        QLabel* label;
+        QLineEdit* box;
+        QPushButton* button;
+    };
+    QueryRow addQueryRow(const QString& caption);
     // Where a descendant puts its tool bar, above the top panel.
     QVBoxLayout* bodyLayout() const { return body_; }
 
@@ -53,4 +64,5 @@ private:
     QVBoxLayout* body_;
     QAbstractItemModel* model_ = nullptr;
     GridColumns columns_;
+    bool shown_ = false;
 };

@@ -29,15 +29,10 @@ TBaseSearchForm::TBaseSearchForm(QWidget* parent) : TBaseListForm(parent) {
     btnExit = WindowToolBar::add(tlbMain, QStringLiteral("退 出"));
     bodyLayout()->insertWidget(0, tlbMain);
 
-    lblQuery = new QLabel(QStringLiteral("查询条件:"), pnlTop);
-    edtQuery = new QLineEdit(pnlTop);
-    edtQuery->setMinimumWidth(320);
-    btnQuery = new QPushButton(QStringLiteral("查询"), pnlTop);
-    btnQuery->setAutoDefault(false);
-    pnlTopLayout->addWidget(lblQuery);
-    pnlTopLayout->addWidget(edtQuery);
-    pnlTopLayout->addWidget(btnQuery);
-    pnlTopLayout->addStretch(1);
+    const QueryRow query = addQueryRow(QStringLiteral("查询条件:"));
+    lblQuery = query.label;
+    edtQuery = query.box;
+    btnQuery = query.button;
 
     qry_ = new SqlListModel(this, SysDM->ADOCon());
     setGridModel(qry_);

@@ -15,15 +15,10 @@
 
 TCYYForm::TCYYForm(QWidget* parent) : TBaseListForm(parent) {
     setWindowTitle(QStringLiteral("常用语查询，双击后选择返回"));
-    lblQuery = new QLabel(QStringLiteral("单位名称："), pnlTop);
-    edtQuery = new QLineEdit(pnlTop);
-    edtQuery->setMinimumWidth(260);
-    btnQuery = new QPushButton(QStringLiteral("查询"), pnlTop);
-    btnQuery->setAutoDefault(false);
-    pnlTopLayout->addWidget(lblQuery);
-    pnlTopLayout->addWidget(edtQuery);
-    pnlTopLayout->addWidget(btnQuery);
-    pnlTopLayout->addStretch(1);
+    const QueryRow query = addQueryRow(QStringLiteral("单位名称："));
+    lblQuery = query.label;
+    edtQuery = query.box;
+    btnQuery = query.button;
 
     qry_ = new SqlListModel(this, SysDM->ADOCon());
     setGridModel(qry_);

@@ -4,6 +4,7 @@
 #include "EditNavigator.h"
 #include "PromptService.h"
 #include "Services.h"
+#include "WindowPlacement.h"
 #include "WindowToolBar.h"
 
 #include <QAbstractItemDelegate>
@@ -114,7 +115,7 @@ void TdbtreeForm::showEvent(QShowEvent* event) {
     // the window the constructor creates would arrive after a descendant
     // had taken it back.
     if (!shownOnce_ && maximised_)
-        setWindowState(windowState() | Qt::WindowMaximized);
+        MaximiseOnScreen(this);
     shownOnce_ = true;
     QDialog::showEvent(event);
 }

@@ -8,6 +8,7 @@
 #include "SqlListModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +94,25 @@ TEST_P(AgencyFormTest, AddOpensANewAgencyAndADoubleClickTheChosenOne) {
                                     editor->btnSave->trigger();
                                 });
     EXPECT_EQ(db->scalar("select DLTel from DL where DLName = '远达咨询'").toString(), "999");
+}
+
+TEST_P(AgencyFormTest, EnterMovesOnToTheNextBoxAndSavingReturnsToTheName) {
+    TDLForm form(nullptr);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.edtDLName->setFocus();
+    QTest::keyClicks(form.edtDLName, "Acme");
+    QTest::keyClick(form.edtDLName, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.edtDLID);
+    QTest::keyClicks(form.edtDLID, "L-1");
+    QTest::keyClick(form.edtDLID, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.edtDLTel);
+    QTest::keyClicks(form.edtDLTel, "025");
+    form.btnSave->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), form.edtDLName);
+    EXPECT_EQ(db->scalar("select DLID from DL where DLName = 'Acme'").toString(), "L-1");
+    EXPECT_EQ(db->scalar("select DLTel from DL where DLName = 'Acme'").toString(), "025");
 }
 
 PANELPICK_ON_EVERY_ENGINE(AgencyFormTest);
