@@ -20,8 +20,7 @@ namespace {
 
 // Moves values between the boxes and the row in the forms the database
 // keeps: a check box as true/false, an empty date box as no date, a date stored as
-// text in any of its forms, a fixed drop-down left empty for a value it
-// does not offer.
+// text in any of its forms, a fixed drop-down empty for no value.
 class RecordDelegate : public QItemDelegate {
 public:
     using QItemDelegate::QItemDelegate;
@@ -34,10 +33,17 @@ public:
             const QDateTime when = SqlDateTime::parse(value);
             dateBox->setDate(when.isValid() ? when.date() : dateBox->minimumDate());
         } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            if (combo->isEditable())
-                combo->setEditText(value.toString());
-            else
-                combo->setCurrentIndex(combo->findText(value.toString()));
+            const QString text = value.toString();
+            if (combo->isEditable()) {
+                combo->setEditText(text);
+            } else {
+                // A stored value the list does not offer (an import's, an
+                // older program's) is offered too, so that saving the record
+                // keeps it instead of blanking it.
+                if (!text.isEmpty() && combo->findText(text) < 0)
+                    combo->addItem(text);
+                combo->setCurrentIndex(combo->findText(text));
+            }
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
             memo->setPlainText(value.toString());
         } else {

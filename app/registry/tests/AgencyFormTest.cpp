@@ -1,3 +1,4 @@
+#include "BoundTableModel.h"
 #include "DMsys.h"
 #include "EngineTest.h"
 #include "FrmDL.h"
@@ -94,6 +95,45 @@ TEST_P(AgencyFormTest, AddOpensANewAgencyAndADoubleClickTheChosenOne) {
                                     editor->btnSave->trigger();
                                 });
     EXPECT_EQ(db->scalar("select DLTel from DL where DLName = '远达咨询'").toString(), "999");
+}
+
+TEST_P(AgencyFormTest, TheRecordToolBarFollowsTheStateAndDeleteAsks) {
+    auto* found = new BoundTableModel(nullptr, db->dm().ADOCon());
+    found->setTable("DL");
+    found->setSort(found->fieldIndex("DLName"), Qt::AscendingOrder);
+    ASSERT_TRUE(found->select());
+    TDLForm form(nullptr, found, 0);
+    const QList<QAction*> browsing{form.btnAdd,  form.btnEdit,  form.btnDelete, form.btnPrior,
+                                   form.btnNext, form.btnFirst, form.btnLast,   form.btnPrint};
+    const QList<QAction*> editing{form.btnSave, form.btnCancel};
+    auto expectStates = [&](bool edit) {
+        for (QAction* a : browsing)
+            EXPECT_EQ(a->isEnabled(), !edit) << qPrintable(a->text());
+        for (QAction* a : editing)
+            EXPECT_EQ(a->isEnabled(), edit) << qPrintable(a->text());
+    };
+    expectStates(false);
+    form.edtDLTel->setText("5");
+    emit form.edtDLTel->textEdited("5"); // typing starts the edit
+    expectStates(true);
+    form.btnCancel->trigger();
+    expectStates(false);
+    EXPECT_EQ(form.edtDLTel->text(), "111");
+
+    form.btnLast->trigger();
+    EXPECT_EQ(form.edtDLName->text(), "远达咨询");
+    form.btnFirst->trigger();
+    form.btnNext->trigger();
+    EXPECT_EQ(form.edtDLName->text(), "百分_之%代理");
+
+    prompt.answers = {PromptService::Answer::No};
+    form.btnDelete->trigger();
+    EXPECT_EQ(prompt.last(), "你确认要删除这条信息吗？选择是彻底删除，选择否不删除。");
+    EXPECT_EQ(prompt.shown.last().title, "确认删除");
+    EXPECT_EQ(db->scalar("select count(*) from DL").toInt(), 3);
+    prompt.answers = {PromptService::Answer::Yes};
+    form.btnDelete->trigger();
+    EXPECT_EQ(db->scalar("select count(*) from DL").toInt(), 2);
 }
 
 TEST_P(AgencyFormTest, EnterMovesOnToTheNextBoxAndSavingReturnsToTheName) {

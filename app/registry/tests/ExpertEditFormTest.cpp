@@ -164,6 +164,20 @@ TEST_P(ExpertEditFormTest, YesToTheCloseQuestionRunsTheWholeSave) {
     form.close();
 }
 
+TEST_P(ExpertEditFormTest, SavingKeepsStoredValuesTheDropDownsDoNotOffer) {
+    ASSERT_TRUE(db->exec("insert into expert (expertID, expertName, Mobile, specialty, "
+                         "specialtyClass, xl, sex, title) values ('0001', '张三', '1', '建筑', "
+                         "'技术类', '博士', '', '教授级高工')"));
+    TExpertEditForm form(nullptr, 2, {}, "0001");
+    EXPECT_EQ(form.cbbXL->currentText(), "博士");
+    form.btnEdit->trigger();
+    form.btnSave->trigger();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << qPrintable(prompt.texts().join('\n'));
+    EXPECT_EQ(stored("xl").toString(), "博士");
+    EXPECT_EQ(stored("sex").toString(), "");
+    EXPECT_EQ(stored("title").toString(), "教授级高工");
+}
+
 TEST_P(ExpertEditFormTest, LinkButtonsNeedASavedExpert) {
     TExpertEditForm form(nullptr, 0);
     fillNew(form);
