@@ -3,6 +3,7 @@
 #include "SqlRun.h"
 #include "SqlTableName.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,6 +19,25 @@ void BoundTableModel::setTable(const QString& tableName) {
 
 void BoundTableModel::setBoundFilter(const BoundSql& condition) {
     filter_ = condition;
+}
+
+QString BoundTableModel::selectStatement() const {
+    if (excluded_.isEmpty())
+        return QSqlTableModel::selectStatement();
+    QStringList columns;
+    const QSqlRecord all = database().record(tableName());
+    const QSqlDriver* driver = database().driver();
+    for (int i = 0; i < all.count(); ++i) {
+        const QString name = all.fieldName(i);
+        if (!excluded_.contains(name, Qt::CaseInsensitive))
+            columns << driver->escapeIdentifier(name, QSqlDriver::FieldName);
+    }
+    QString text = "SELECT " + columns.join(", ") + " FROM " +
+                   driver->escapeIdentifier(tableName(), QSqlDriver::TableName);
+    const QString order = orderByClause();
+    if (!order.isEmpty())
+        text += " " + order;
+    return text;
 }
 
 BoundSql BoundTableModel::boundSelect() const {

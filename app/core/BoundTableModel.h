@@ -18,6 +18,10 @@ public:
     void setBoundFilter(const BoundSql& condition);
     const BoundSql& boundFilter() const { return filter_; }
 
+    // Columns the model leaves out (a photograph the grid and the boxes do
+    // not need from every row): they are neither read nor written.
+    void setExcludedFields(const QStringList& fields) { excluded_ = fields; }
+
     bool select() override;
 
     // The whole statement select() runs, for an export of the same rows.
@@ -27,6 +31,10 @@ public:
     // fetched as the search goes.
     int findRow(const QString& field, const QVariant& value);
 
+protected:
+    QString selectStatement() const override;
+
 private:
     BoundSql filter_;
+    QStringList excluded_;
 };

@@ -36,9 +36,13 @@ namespace {
 BoundTableModel* recordSet(int mode, const BoundSql& condition, const QString& number) {
     auto* model = new BoundTableModel(nullptr, SysDM->ADOCon());
     model->setTable("expert");
-    if (mode == 1)
+    // The photographs are read one at a time, for the expert shown.
+    model->setExcludedFields({"PIC"});
+    if (mode == 0)
+        model->setBoundFilter(TDataModuleExpert::addedExpertsCondition({}));
+    else if (mode == 1)
         model->setBoundFilter(condition);
-    else if (mode == 2)
+    else
         model->setBoundFilter(TDataModuleExpert::oneExpertCondition(number));
     if (!model->select())
         Services::prompt().error(model->lastError().text());
@@ -85,6 +89,7 @@ TExpertEditForm::TExpertEditForm(QWidget* parent, int mode, const BoundSql& cond
     editor()->setValidate([this] { return validate(); });
     editor()->setDerive([this](int row) { return derive(row); });
     connect(editor(), &RecordEditor::currentChanged, this, [this] { reloadDetails(); });
+    connect(editor(), &RecordEditor::posted, this, [this] { storePhoto(); });
     // A new expert takes part in the draws and is not designated.
     connect(qry(), &QSqlTableModel::primeInsert, this, [](int, QSqlRecord& record) {
         record.setValue("enabled", true);
@@ -166,7 +171,6 @@ void TExpertEditForm::buildBasePage() {
     grid->addWidget(chkEnabled, 8, 1, 1, 3);
 
     imgPhoto = new PhotoBox(tsBase);
-    editor()->mapField(imgPhoto, "PIC");
     btnLoadPhoto = new QPushButton(QStringLiteral("载入专家照片"), tsBase);
     grid->addWidget(imgPhoto, 0, 4, 7, 1);
     grid->addWidget(btnLoadPhoto, 7, 4);
@@ -283,6 +287,12 @@ void TExpertEditForm::reloadDetails() {
         Services::prompt().error(error);
         return;
     }
+    if (!photoPending_) {
+        QByteArray bytes;
+        if (!number.isEmpty() && !experts_.photo(number, &bytes, &error))
+            Services::prompt().error(error);
+        imgPhoto->setImageBytes(bytes);
+    }
     links_->setHeaderData(0, Qt::Horizontal, QStringLiteral("参评专业"));
     dbgrdhLinks->setColumnHidden(1, true);
     const QString titles[4] = {QStringLiteral("项目编号"), QStringLiteral("项目名称"),
@@ -335,18 +345,43 @@ bool TExpertEditForm::derive(int row) {
             return false;
         }
         set("expertID", number);
+        // The register opened for adding holds what was added in it.
+        if (mode_ == 0) {
+            added_ << number;
+            model->setBoundFilter(TDataModuleExpert::addedExpertsCondition(added_));
+        }
     }
     set("PY", PinyinInitials(edtExpertName->text()));
     // Only a photograph chosen here renames it: an expert saved without a
     // new photograph keeps the name of the one it has.
-    if (!photoName_.isEmpty())
+    if (photoPending_)
         set("PicName", photoName_);
     return true;
 }
 
+void TExpertEditForm::storePhoto() {
+    if (!photoPending_)
+        return;
+    QString error;
+    if (!experts_.setPhoto(currentNumber(), imgPhoto->imageBytes(), &error)) {
+        // Kept for the next save.
+        Services::prompt().error(QStringLiteral("照片保存失败：") + error);
+        editor()->edit();
+        return;
+    }
+    photoPending_ = false;
+    photoName_.clear();
+}
+
+void TExpertEditForm::btnCancelClick() {
+    photoPending_ = false;
+    photoName_.clear();
+    TBaseEditForm::btnCancelClick();
+    reloadDetails();
+}
+
 void TExpertEditForm::btnSaveClick() {
     if (editor()->post()) {
-        photoName_.clear();
         // The catalogue may have a new industry.
         const QString current = cbbSpecialty->currentText();
         FillComboFromSql(TDataModuleExpert::industriesQuery(), cbbSpecialty, true);
@@ -374,6 +409,7 @@ void TExpertEditForm::btnLoadPhotoClick() {
     editor()->edit();
     imgPhoto->setImageBytes(bytes);
     photoName_ = QFileInfo(path).fileName();
+    photoPending_ = true;
 }
 
 void TExpertEditForm::btnSelectUnitClick() {

@@ -79,6 +79,7 @@ public:
 
 public slots:
     void btnSaveClick() override;
+    void btnCancelClick() override;
     void btnPrintClick() override;
     void btnLoadPhotoClick();
     void btnSelectUnitClick();
@@ -95,6 +96,8 @@ private:
     bool validate();
     bool derive(int row);
     void reloadDetails();
+    // Writes a photograph loaded since the last save.
+    void storePhoto();
     // The number the link buttons need; empty after the message.
     QString numberForLinks();
     // The specialty chosen in the picker, or -1.
@@ -107,4 +110,7 @@ private:
     SqlListModel* links_;
     SqlListModel* projects_;
     QString photoName_;
+    bool photoPending_ = false;
+    // Mode 0: the experts added in this window.
+    QStringList added_;
 };

@@ -210,6 +210,7 @@ bool RecordEditor::post() {
         found = model_->rowCount() - 1;
     }
     showRow(found >= 0 ? found : std::min(row, model_->rowCount() - 1));
+    emit posted(currentRow());
     return true;
 }
 

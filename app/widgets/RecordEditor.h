@@ -66,6 +66,8 @@ signals:
     void stateChanged(RecordState state);
     // The current record changed (scrolling, a save, a reload).
     void currentChanged(int row);
+    // A record was written; it is the current one.
+    void posted(int row);
 
 private:
     void setState(RecordState state);

@@ -104,3 +104,31 @@ bool TDataModuleExpert::deleteExpert(const QString& number, QString* error) {
                     RunBound(q, "DELETE FROM expert WHERE expertID = ?", {number}, error);
     return FinishTransaction(db_, ok, error);
 }
+
+bool TDataModuleExpert::photo(const QString& number, QByteArray* bytes, QString* error) {
+    QSqlQuery q(db_);
+    if (!RunBound(q, "SELECT PIC FROM expert WHERE expertID = ?", {number}, error))
+        return false;
+    *bytes = q.next() ? q.value(0).toByteArray() : QByteArray();
+    return true;
+}
+
+bool TDataModuleExpert::setPhoto(const QString& number, const QByteArray& bytes, QString* error) {
+    QSqlQuery q(db_);
+    if (!RunBound(q, "UPDATE expert SET PIC = ? WHERE expertID = ?", {bytes, number}, error))
+        return false;
+    if (q.numRowsAffected() == 1)
+        return true;
+    if (error)
+        *error = QStringLiteral("没有编号为 %1 的专家").arg(number);
+    return false;
+}
+
+BoundSql TDataModuleExpert::addedExpertsCondition(const QStringList& numbers) {
+    if (numbers.isEmpty())
+        return BoundSql("1 = 0");
+    QVariantList values;
+    for (const QString& n : numbers)
+        values << n;
+    return BoundSql("expertID IN (" + QStringList(numbers.size(), "?").join(", ") + ")", values);
+}

@@ -2,8 +2,10 @@
 
 #include "BoundSql.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // The expert operations that the expert editor, the import and the search
 // share: the industry catalogue, the numbering and the specialty links.
@@ -45,6 +47,13 @@ public:
     // has that one (the link is then left as it was).
     LinkResult changeLink(const QString& number, int oldTid, int newTid, QString* error = nullptr);
     bool deleteLink(const QString& number, int tid, QString* error = nullptr);
+
+    // The stored photograph (empty for none), read and written apart from
+    // the record: a record set of many experts never carries the pictures.
+    bool photo(const QString& number, QByteArray* bytes, QString* error = nullptr);
+    bool setPhoto(const QString& number, const QByteArray& bytes, QString* error = nullptr);
+    // The record set of an editor that holds the experts added in it.
+    static BoundSql addedExpertsCondition(const QStringList& numbers);
 
     // Deletes the expert and its links in one transaction; its rows in
     // projects stay, as the projects' record.

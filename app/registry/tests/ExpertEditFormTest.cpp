@@ -98,6 +98,8 @@ TEST_P(ExpertEditFormTest, TheFirstSaveNumbersTheExpertAndDerivesInitialsAndIndu
     ASSERT_TRUE(db->exec("insert into expert (expertID, expertName) values ('0007', 'a'), "
                          "('0012', 'b'), ('A15', 'c')"));
     TExpertEditForm form(nullptr, 0);
+    // Opened for adding, the editor does not read the whole register.
+    EXPECT_EQ(form.qry()->rowCount(), 0);
     fillNew(form, "王小明Li");
     form.cbbSpecialty->setEditText(" 水利工程 ");
     form.btnSave->trigger();
@@ -150,6 +152,18 @@ TEST_P(ExpertEditFormTest, YesToTheCloseQuestionRunsTheWholeSave) {
     }
     EXPECT_EQ(stored("expertID").toString(), "0001");
     EXPECT_EQ(stored("PY").toString(), "ZS");
+
+    // The close question stores a new photograph with the record.
+    {
+        TExpertEditForm form(nullptr, 1, BoundSql("expertName = ?", {"张三"}), "0001");
+        form.show();
+        prompt.fileNames = {writeImage("p.png", 40, 50, "PNG")};
+        form.btnLoadPhoto->click();
+        prompt.answers = {Answer::Yes};
+        form.close();
+    }
+    EXPECT_EQ(ExpertPhoto::decode(stored("PIC").toByteArray()).size(), QSize(40, 50));
+    EXPECT_EQ(stored("PicName").toString(), "p.png");
 
     // A check that fails keeps the window open with what was typed.
     TExpertEditForm form(nullptr, 0);
@@ -292,6 +306,10 @@ TEST_P(ExpertEditFormTest, APhotographIsStoredAsChosenOrScaledDownAndBadFilesCha
     prompt.fileNames = {large};
     form.btnLoadPhoto->click();
     form.btnSave->trigger();
+    // A photograph loaded and then cancelled is not stored.
+    prompt.fileNames = {small};
+    form.btnLoadPhoto->click();
+    form.btnCancel->trigger();
     const QImage back = ExpertPhoto::decode(stored("PIC").toByteArray());
     EXPECT_EQ(back.width(), 1024);
     EXPECT_NEAR(back.height(), 683, 1);
