@@ -25,6 +25,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -147,11 +148,16 @@ void TMainForm::run(QWidget* parent) {
     TMainForm window(parent);
     window.setWindowFlag(Qt::Window);
     window.setWindowModality(Qt::ApplicationModal);
+    // The entry screen is hidden meanwhile: closing the console must take
+    // the user back to it, not end the program as the last window closed.
+    const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     QEventLoop loop;
     connect(&window, &TMainForm::closed, &loop, &QEventLoop::quit);
     MaximiseOnScreen(&window);
     window.show();
     loop.exec();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
