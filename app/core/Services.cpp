@@ -8,6 +8,8 @@
 
 #include <QDebug>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
 
 namespace {
@@ -32,6 +34,9 @@ public:
     bool open(const QString& path) override {
         qWarning().noquote() << "cannot open" << path << "without a desktop";
         return false;
+    }
+    bool startProgram(const QString& program, const QStringList& arguments) override {
+        return QProcess::startDetached(program, arguments, QFileInfo(program).absolutePath());
     }
 };
 

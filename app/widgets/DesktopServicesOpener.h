@@ -6,4 +6,5 @@
 class DesktopServicesOpener : public DesktopOpener {
 public:
     bool open(const QString& path) override;
+    bool startProgram(const QString& program, const QStringList& arguments) override;
 };

@@ -13,3 +13,8 @@ bool RecordingDesktop::open(const QString& path) {
     opened << path;
     return true;
 }
+
+bool RecordingDesktop::startProgram(const QString& program, const QStringList& arguments) {
+    started << (QStringList{program} + arguments).join(' ');
+    return true;
+}

@@ -11,5 +11,8 @@ public:
     RecordingDesktop();
     ~RecordingDesktop() override;
     bool open(const QString& path) override;
+    // Recorded as the program followed by its arguments, blank-separated.
+    bool startProgram(const QString& program, const QStringList& arguments) override;
     QStringList opened;
+    QStringList started;
 };

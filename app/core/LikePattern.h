@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Search boxes match what the user typed literally: % and _ are no
+// wildcards. Use as "column LIKE ?" + LikePattern::kEscape with the value
+// LikePattern::contains(text).
+class LikePattern {
+public:
+    static inline const QString kEscape = QStringLiteral(" ESCAPE '\\'");
+    // The pattern that finds text anywhere in a column.
+    static QString contains(const QString& text);
+};

@@ -1,0 +1,48 @@
+#include "DMSmsService.h"
+
+#include "AppHome.h"
+#include "DataLink.h"
+#include "DbEngine.h"
+#include "DesktopOpener.h"
+#include "PromptService.h"
+#include "Services.h"
+
+TDMSMS* DMSMS = nullptr;
+
+TDMSMS::TDMSMS(QObject* parent) : QObject(parent) {
+    if (!DMSMS)
+        DMSMS = this;
+}
+
+TDMSMS::~TDMSMS() {
+    if (QSqlDatabase::contains(kConnectionName))
+        QSqlDatabase::removeDatabase(kConnectionName);
+    if (DMSMS == this)
+        DMSMS = nullptr;
+}
+
+QSqlDatabase TDMSMS::con() const {
+    return QSqlDatabase::database(kConnectionName, false);
+}
+
+bool TDMSMS::configure() {
+    configured_ = false;
+    if (QSqlDatabase::contains(kConnectionName))
+        QSqlDatabase::removeDatabase(kConnectionName);
+    const QString path = AppHome::path(kDataLink);
+    QString error;
+    const std::optional<DataLink> link = DataLink::fromFile(path, &error);
+    if (link) {
+        const QString driver = link->engine() == DbEngine::Postgres ? QStringLiteral("QPSQL")
+                                                                    : QStringLiteral("QODBC");
+        if (QSqlDatabase::isDriverAvailable(driver)) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(driver, kConnectionName);
+            link->configure(db);
+            configured_ = true;
+            return true;
+        }
+    }
+    Services::prompt().info(kFailedText);
+    Services::desktop().open(path);
+    return false;
+}

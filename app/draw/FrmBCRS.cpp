@@ -1,0 +1,3 @@
+#include "FrmBCRS.h"
+
+TFormBCRS::TFormBCRS(QWidget* parent) : QDialog(parent) {}

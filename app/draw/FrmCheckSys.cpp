@@ -1,0 +1,3 @@
+#include "FrmCheckSys.h"
+
+TCheckSysForm::TCheckSysForm(QWidget* parent) : QDialog(parent) {}

@@ -1,0 +1,5 @@
+#include "FrmProjectHb.h"
+
+TFormProjectHb::TFormProjectHb(QWidget* parent, const QString& billID) : QDialog(parent) {
+    Q_UNUSED(billID);
+}

@@ -1,0 +1,3 @@
+#include "FrmProjectSearch.h"
+
+TprojectSearchForm::TprojectSearchForm(QWidget* parent) : QDialog(parent) {}

@@ -1,0 +1,3 @@
+#include "FrmProjectTouch.h"
+
+TFormProjectTouch::TFormProjectTouch(QWidget* parent) : QDialog(parent) {}

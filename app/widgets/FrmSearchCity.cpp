@@ -1,0 +1,3 @@
+#include "FrmSearchCity.h"
+
+TSearchCityForm::TSearchCityForm(QWidget* parent) : QDialog(parent) {}
