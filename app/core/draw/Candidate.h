@@ -11,6 +11,8 @@ struct Candidate {
     QVariant mobile;
     QVariant employer;
     QString specialtyClass;
+    // Read only by the manual pools, whose window shows the name masked.
+    QString name;
     bool designated = false;
     // Worked out once when the pool is read: every pick compares the mobile
     // numbers and hashes the numbers of the whole pool.

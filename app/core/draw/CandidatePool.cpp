@@ -21,6 +21,7 @@ bool CandidatePool::open(QSqlDatabase db, const BoundSql& sql, QString* error) {
     const int fEmployer = rec.indexOf("Employer");
     const int fClass = rec.indexOf("specialtyClass");
     const int fCheck = rec.indexOf("ischeck");
+    const int fName = rec.indexOf("expertName");
     // An expert linked twice to the same specialty must not have two chances
     // (nor be drawn twice for one demand row).
     QSet<QString> seen;
@@ -35,6 +36,8 @@ bool CandidatePool::open(QSqlDatabase db, const BoundSql& sql, QString* error) {
         c.mobile = q.value(fMobile);
         c.employer = q.value(fEmployer);
         c.specialtyClass = q.value(fClass).toString();
+        if (fName >= 0)
+            c.name = q.value(fName).toString();
         c.designated = q.value(fCheck).toInt() == 1;
         c.mobileKey = c.mobile.toString().trimmed();
         c.idUtf8 = c.expertID.toUtf8() + '\n';

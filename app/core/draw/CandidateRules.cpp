@@ -11,18 +11,22 @@ namespace {
 const QString kColumns = QStringLiteral(
     "expert.expertID, expert.Mobile, expert.Employer, expert.specialtyClass, expert.ischeck");
 
+QString columns(bool withNames) {
+    return withNames ? kColumns + QStringLiteral(", expert.expertName") : kColumns;
+}
+
 } // namespace
 
-BoundSql CandidateRules::classHead() {
-    return BoundSql("Select " + kColumns + " from expert  Where 1=1");
+BoundSql CandidateRules::classHead(bool withNames) {
+    return BoundSql("Select " + columns(withNames) + " from expert  Where 1=1");
 }
 
 BoundSql CandidateRules::industryHead() {
     return BoundSql("Select " + kColumns + " from expert  Where 1=1 ");
 }
 
-BoundSql CandidateRules::specialtyHead() {
-    return BoundSql("Select " + kColumns +
+BoundSql CandidateRules::specialtyHead(bool withNames) {
+    return BoundSql("Select " + columns(withNames) +
                     " from expert  inner join expertSpecialtyType on expert.expertId = "
                     "expertSpecialtyType.eid  Where 1=1 ");
 }

@@ -17,9 +17,11 @@ class CandidateRules {
 public:
     explicit CandidateRules(const SqlDialect& dialect) : dialect_(dialect) {}
 
-    static BoundSql classHead();
+    // With names, the pool also reads the expert's name: the manual draw
+    // shows the candidate under its cursor.
+    static BoundSql classHead(bool withNames = false);
     static BoundSql industryHead();
-    static BoundSql specialtyHead();
+    static BoundSql specialtyHead(bool withNames = false);
 
     // Each demand clause also leaves out experts already in the project's result.
     BoundSql byClass(const QString& specialtyClass, const QString& billID) const;

@@ -26,6 +26,10 @@ public:
 
     QString check(const DrawLogEntry& e) {
         const bool picked = e.outcome == drawOutcomeText(DrawOutcome::Picked);
+        const bool agency = e.kind == drawKindText(DrawKind::Agency);
+        if (agency != (e.outcome == drawOutcomeText(DrawOutcome::AgencyChosen)))
+            return rowName(e) + ": only an agency draw chooses an agency, and it chooses nothing "
+                                "else";
         if (!e.poolID) {
             if (e.kind == drawKindText(DrawKind::Emergency) ||
                 e.kind == drawKindText(DrawKind::Redraw))
@@ -39,6 +43,9 @@ public:
             counts_.value(s->id) != s->candidates.size())
             return rowName(e) +
                    QStringLiteral(": pool snapshot %1 was changed after the draw").arg(s->id);
+        if ((s->drawKind == drawKindText(DrawKind::Agency)) != agency)
+            return rowName(e) +
+                   QStringLiteral(": pool snapshot %1 is of another kind of draw").arg(s->id);
         if (s->billID != e.billID)
             return rowName(e) +
                    QStringLiteral(": pool snapshot %1 belongs to another project").arg(s->id);
@@ -48,6 +55,8 @@ public:
         if (!e.poolSize || *e.poolSize != pool.size() ||
             CandidatePool::fingerprintOf(pool) != e.poolFingerprint)
             return rowName(e) + ": the pool rebuilt from its snapshot differs from the logged one";
+        if (agency)
+            return checkAgency(e, pool);
         QSet<QString>& taken = picked_[s->id];
         for (const QString& id : taken)
             if (pool.contains(id))
@@ -85,6 +94,20 @@ public:
     QString error() const { return error_; }
 
 private:
+    // The agencies of a category are no experts: the row names none, and the
+    // agency in its note is the list entry at the logged index.
+    static QString checkAgency(const DrawLogEntry& e, const QStringList& agencies) {
+        if (!e.expertID.isEmpty())
+            return rowName(e) + QStringLiteral(": an agency draw names expert %1").arg(e.expertID);
+        if (!e.randomIndex || *e.randomIndex < 0 || *e.randomIndex >= agencies.size() ||
+            agencies[*e.randomIndex] != e.note)
+            return rowName(e) + QStringLiteral(": agency %1 is not the list entry at index %2")
+                                    .arg(e.note)
+                                    .arg(e.randomIndex ? QString::number(*e.randomIndex)
+                                                       : QStringLiteral("(none)"));
+        return {};
+    }
+
     const PoolSnapshot* snapshot(qlonglong id) {
         auto it = snapshots_.find(id);
         if (it != snapshots_.end())
@@ -167,6 +190,8 @@ DrawAudit::Report DrawAudit::verify(const DbContext& db, const QString& billID) 
         if (e.outcome == drawOutcomeText(DrawOutcome::Picked)) {
             ++report.picks;
             pickedExperts.insert(e.expertID);
+        } else if (e.outcome == drawOutcomeText(DrawOutcome::AgencyChosen)) {
+            ++report.agencyDraws;
         }
         report.projectHead = e.rowHash;
     }

@@ -14,12 +14,15 @@ class DbContext;
 //     the candidate at the logged random index (or the first designated one),
 //     and nobody is drawn twice from one pool;
 //  3. every result row of the project was written by a logged pick.
+// An agency draw's row is checked against the list it was drawn from: the
+// agency it names is the entry at its index. It is no expert pick.
 // The first row that does not hold is named; the rest is not looked at.
 class DrawAudit {
 public:
     struct Report {
         bool ok = false;
         int picks = 0;
+        int agencyDraws = 0;
         // The hash of the project's last audit row: what the printed draw
         // record shows, committing the paper to the whole chain before it.
         QString projectHead;

@@ -7,7 +7,6 @@
 #include "SqlDialect.h"
 #include "SqlRun.h"
 
-
 DrawChain::DrawChain(const DbContext& db) : db_(db) {}
 DrawChain::~DrawChain() = default;
 
@@ -47,7 +46,14 @@ bool DrawChain::writeSnapshot(CandidatePool& pool, const QString& billID, const 
                               QString* error) {
     if (pool.snapshotRow())
         return true;
-    const PoolSnapshot s = PoolSnapshot::of(pool, billID, drawKind, demandID, rules);
+    PoolSnapshot s = PoolSnapshot::of(pool, billID, drawKind, demandID, rules);
+    if (!writeSnapshot(s, error))
+        return false;
+    pool.setSnapshotRow(s.id, s.snapshotHash);
+    return true;
+}
+
+bool DrawChain::writeSnapshot(PoolSnapshot& s, QString* error) {
     if (!PrepareOnce(insertSnapshot_, db_.connection(),
                      db_.dialect().insertReturningId("DrawPool", PoolSnapshot::columns()), error) ||
         !RunPrepared(*insertSnapshot_, s.insertValues(), error))
@@ -57,7 +63,7 @@ bool DrawChain::writeSnapshot(CandidatePool& pool, const QString& billID, const 
             *error = QStringLiteral("the database gave no number for the pool snapshot");
         return false;
     }
-    pool.setSnapshotRow(insertSnapshot_->value(0).toLongLong(), s.snapshotHash);
+    s.id = insertSnapshot_->value(0).toLongLong();
     insertSnapshot_->finish();
     return true;
 }

@@ -31,6 +31,9 @@ public:
     // Stores the pool's snapshot once; later calls for the same pool do nothing.
     bool writeSnapshot(CandidatePool& pool, const QString& billID, const QString& drawKind,
                        std::optional<qlonglong> demandID, const QString& rules, QString* error);
+    // Stores a snapshot that no candidate pool holds (the agencies of a
+    // category); sets its id.
+    bool writeSnapshot(PoolSnapshot& snapshot, QString* error);
     // Links the entry to the chain, computes its hash and stores it.
     bool append(DrawLogEntry& entry, QString* error);
     // The batch is done; the database moved the head with every row.

@@ -460,7 +460,7 @@ bool DrawEngine::openManualPool(const QString& billID, const QString& specialtyC
     bool ok = DrawProject::OpenProject(db, billID, &project, &error);
     const CandidateRules rulesOf(db_.dialect());
     const BoundSql head =
-        bySpecialty ? CandidateRules::specialtyHead() : CandidateRules::classHead();
+        bySpecialty ? CandidateRules::specialtyHead(true) : CandidateRules::classHead(true);
     const BoundSql clause = bySpecialty ? rulesOf.bySpecialty(typeName.value_or(0), billID)
                                         : rulesOf.byClass(specialtyClass, billID);
     const BoundSql full =
@@ -504,65 +504,117 @@ void DrawEngine::removeCurrentCandidate() {
     if (busy_)
         return;
     typeSeek_.removeCurrent();
-    // After a manual pick, whoever else in the pool has the picked expert's
-    // number is no longer eligible; the next recorded pick logs them.
-    const QString mobile = std::exchange(manualPickedMobile_, QString());
-    if (mobile.isEmpty())
-        return;
-    DrawLogEntry base = entryFor(manualBill_, DrawKind::Manual, DrawOutcome::DuplicateMobile);
-    base.demandRow = manualLabel_;
-    leaveOutDuplicates(typeSeek_, {mobile}, base, &manualPending_);
 }
 
-DrawEngine::Outcome DrawEngine::recordManualPick(const QString& billID, const QString& label) {
+DrawEngine::Outcome DrawEngine::manualPick(const QString& billID, const QString& specialtyClass,
+                                           const QString& icno, const QString& reType) {
     if (auto refused = refusal())
         return *refused;
     const Candidate* c = typeSeek_.current();
     if (!c)
-        return {Status::Failed, QStringLiteral("no candidate under the cursor")};
+        return {Status::Refused, kNoCandidate};
     BusyScope busy(busy_);
     const Candidate picked = *c;
+    const int index = typeSeek_.currentIndex();
     PickWriter writer(db_);
+    PickWriter::Result result;
     QString error;
-    bool ok = writer.begin(billID, nullptr, &error) &&
+    bool ok = writer.begin(billID, &result, &error) &&
               writer.writeSnapshot(typeSeek_, billID, drawKindText(DrawKind::Manual), std::nullopt,
                                    manualRules_, &error);
     std::vector<DrawLogEntry> rows;
     for (DrawLogEntry e : manualPending_) {
         e.poolID = typeSeek_.snapshotRow();
         e.poolSnapshotHash = typeSeek_.snapshotHash();
-        e.demandRow = label;
+        e.demandRow = icno;
         rows.push_back(std::move(e));
     }
-    DrawLogEntry e = entryFor(billID, DrawKind::Manual, DrawOutcome::Picked);
-    e.demandRow = label;
+    // Put into the result by someone else since the pool was read.
+    const bool alreadyIn =
+        result.experts.contains(picked.expertID) ||
+        (!picked.mobileKey.isEmpty() && result.mobiles.contains(picked.mobileKey));
+    DrawLogEntry e = entryFor(billID, DrawKind::Manual,
+                              alreadyIn ? DrawOutcome::DuplicateMobile : DrawOutcome::Picked);
+    e.demandRow = icno;
     e.describePool(typeSeek_);
-    e.randomIndex = typeSeek_.currentIndex();
     e.expertID = picked.expertID;
+    if (alreadyIn) {
+        e.note = picked.mobileKey;
+    } else {
+        e.randomIndex = index;
+        ResultRow row;
+        row.billID = billID;
+        row.expert = picked;
+        row.specialtyClass = specialtyClass;
+        row.icno = icno;
+        row.reType = reType;
+        ok = ok && writer.appendResult(row, &error);
+    }
     rows.push_back(std::move(e));
     for (DrawLogEntry& row : rows)
         ok = ok && writer.appendEntry(row, &error);
     if (!writer.finish(ok, &error))
         return {Status::Failed, error};
     manualPending_.clear();
-    manualPickedMobile_ = picked.mobileKey;
-    manualLabel_ = label;
-    manualBill_ = billID;
+    typeSeek_.removeAt(index);
+    if (alreadyIn)
+        return {Status::Refused, kAlreadyInResult};
+    // Whoever else in the pool has the picked expert's number is no longer
+    // eligible; the next pick logs them.
+    DrawLogEntry base = entryFor(billID, DrawKind::Manual, DrawOutcome::DuplicateMobile);
+    base.demandRow = icno;
+    if (!picked.mobileKey.isEmpty())
+        leaveOutDuplicates(typeSeek_, {picked.mobileKey}, base, &manualPending_);
     return {};
 }
 
-DrawEngine::Outcome DrawEngine::recordEmergencyPick(const QString& billID,
-                                                    const QString& expertID) {
+DrawEngine::Outcome DrawEngine::emergencyPick(const QString& billID, const QString& expertID) {
     if (auto refused = refusal())
         return *refused;
     BusyScope busy(busy_);
     PickWriter writer(db_);
+    PickWriter::Result result;
     QString error;
-    bool ok = writer.begin(billID, nullptr, &error);
-    DrawLogEntry e = entryFor(billID, DrawKind::Emergency, DrawOutcome::Picked);
-    e.demandRow = QStringLiteral("应急指定抽取");
-    e.expertID = expertID;
-    ok = ok && writer.appendEntry(e, &error);
+    bool ok = writer.begin(billID, &result, &error);
+    // The expert as the register holds him at this moment.
+    Candidate expert;
+    bool found = false;
+    if (ok) {
+        QSqlQuery q(db_.connection());
+        q.setForwardOnly(true);
+        ok = RunBound(q, "select expertID, Mobile, specialtyClass from expert where expertID = ?",
+                      {expertID}, &error);
+        if (ok && q.next()) {
+            found = true;
+            expert.expertID = q.value(0).toString();
+            expert.mobile = q.value(1);
+            expert.mobileKey = expert.mobile.toString().trimmed();
+            expert.specialtyClass = q.value(2).toString();
+        }
+    }
+    QString refusal;
+    if (ok && !found)
+        refusal = kNotInRegister.arg(expertID);
+    else if (ok && result.experts.contains(expert.expertID))
+        refusal = kAlreadyInResult;
+    else if (ok && !expert.mobileKey.isEmpty() && result.mobiles.contains(expert.mobileKey))
+        refusal = kMobileInResult.arg(expert.mobileKey);
+    if (!refusal.isEmpty()) {
+        writer.finish(false, nullptr);
+        return {Status::Refused, refusal};
+    }
+    if (ok) {
+        ResultRow row;
+        row.billID = billID;
+        row.expert = expert;
+        row.specialtyClass = expert.specialtyClass;
+        row.icno = kEmergencyLabel;
+        ok = writer.appendResult(row, &error);
+        DrawLogEntry e = entryFor(billID, DrawKind::Emergency, DrawOutcome::Picked);
+        e.demandRow = kEmergencyLabel;
+        e.expertID = expert.expertID;
+        ok = ok && writer.appendEntry(e, &error);
+    }
     if (!writer.finish(ok, &error))
         return {Status::Failed, error};
     return {};

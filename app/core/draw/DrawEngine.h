@@ -73,12 +73,22 @@ public:
     // The manual draw's spin: puts the cursor on a uniformly chosen candidate;
     // -1 when the pool is empty or a draw is running.
     int moveToRandomCandidate();
-    // Takes the candidate under the cursor out of the pool; after a recorded
-    // manual pick also everyone else with the picked expert's mobile number.
+    // Takes the candidate under the cursor out of the pool.
     void removeCurrentCandidate();
-    // Audit rows for picks that the manual windows write themselves.
-    Outcome recordManualPick(const QString& billID, const QString& label);
-    Outcome recordEmergencyPick(const QString& billID, const QString& expertID);
+    // The manual supplementary draw's pick: the candidate under the cursor
+    // joins the project's result (class, ICNO and reType as given, state
+    // "待联系") in one transaction with the audit rows that show the pool he
+    // was taken from, and leaves the pool, together with everyone else who has
+    // his mobile number (logged with the next pick). Refused, and taken out of
+    // the pool, when someone else has put him or his mobile number into the
+    // result since the pool was opened.
+    Outcome manualPick(const QString& billID, const QString& specialtyClass, const QString& icno,
+                       const QString& reType);
+    // The emergency designation: the expert joins the result outside every
+    // rule, with his own class and ICNO "应急指定抽取", logged as designated
+    // by the user. Refused for an expert who is already in the result, or
+    // whose mobile number is: telephone and SMS find rows by that number.
+    Outcome emergencyPick(const QString& billID, const QString& expertID);
 
     CandidatePool& qryTypeSeek() { return typeSeek_; }
     const CandidatePool& qryBC() const { return bc_; }
@@ -89,6 +99,15 @@ public:
     static inline const QString kBusy =
         QStringLiteral("正在抽取专家，请等本次抽取完成后再进行其他抽取操作。");
     static inline const int kPacingMs = 1000;
+    static inline const QString kEmergencyLabel = QStringLiteral("应急指定抽取");
+    static inline const QString kAlreadyInResult =
+        QStringLiteral("该专家已在抽取结果中，不能重复添加");
+    // %1: the mobile number.
+    static inline const QString kMobileInResult =
+        QStringLiteral("手机号码为%1的专家已在抽取结果中，不能重复添加");
+    static inline const QString kNoCandidate = QStringLiteral("随机库中没有可抽取的专家");
+    // %1: the expert number.
+    static inline const QString kNotInRegister = QStringLiteral("专家%1不在专家库中");
 
 private:
     class BusyScope;
@@ -109,10 +128,6 @@ private:
     // candidates left out for their mobile number when the pool was opened.
     std::vector<DrawLogEntry> manualPending_;
     QString manualRules_;
-    // The manual pick just recorded, until the window takes it out of the pool.
-    QString manualPickedMobile_;
-    QString manualLabel_;
-    QString manualBill_;
     QString missingAuditTables_;
     bool auditChecked_ = false;
     bool busy_ = false;

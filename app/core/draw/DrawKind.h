@@ -3,8 +3,9 @@
 #include <QString>
 
 // How an expert came into a project's draw result; recorded with every pick in
-// the audit trail. A redraw, which empties the result, is recorded too.
-enum class DrawKind { Initial, Replacement, Manual, Emergency, Redraw };
+// the audit trail. A redraw, which empties the result, is recorded too, and so
+// is the draw of a project's bidding agency, which picks no expert.
+enum class DrawKind { Initial, Replacement, Manual, Emergency, Redraw, Agency };
 
 inline QString drawKindText(DrawKind kind) {
     switch (kind) {
@@ -16,6 +17,8 @@ inline QString drawKindText(DrawKind kind) {
         return QStringLiteral("emergency");
     case DrawKind::Redraw:
         return QStringLiteral("redraw");
+    case DrawKind::Agency:
+        return QStringLiteral("agency");
     case DrawKind::Initial:
         break;
     }
@@ -35,7 +38,10 @@ enum class DrawOutcome {
     // the candidate is not eligible (one person must not sit twice).
     DuplicateMobile,
     // The project's result was emptied by a redraw.
-    Cleared
+    Cleared,
+    // An agency was drawn from the agencies of one project category; the row
+    // names it in its note, never as an expert.
+    AgencyChosen
 };
 
 inline QString drawOutcomeText(DrawOutcome outcome) {
@@ -48,6 +54,8 @@ inline QString drawOutcomeText(DrawOutcome outcome) {
         return QStringLiteral("duplicate-mobile");
     case DrawOutcome::Cleared:
         return QStringLiteral("cleared");
+    case DrawOutcome::AgencyChosen:
+        return QStringLiteral("agency-chosen");
     case DrawOutcome::Picked:
         break;
     }

@@ -6,7 +6,6 @@
 #include "ResultRow.h"
 #include "SqlRun.h"
 
-
 namespace {
 const QString kReadResult =
     QStringLiteral("Select expertID, Employer, Mobile from ProjectList where billid = ?");
@@ -23,6 +22,7 @@ bool PickWriter::collect(QSqlQuery& q, Result* result) {
     *result = Result();
     while (q.next()) {
         ++result->rows;
+        result->experts.insert(q.value(0).toString());
         ++result->employers[q.value(1).toString()];
         const QString mobile = q.value(2).toString().trimmed();
         if (!mobile.isEmpty())

@@ -11,6 +11,7 @@
 class DbContext;
 class CandidatePool;
 struct DrawLogEntry;
+struct PoolSnapshot;
 struct ResultRow;
 
 // Writes what one draw decides, one batch at a time: a pick together with
@@ -23,6 +24,7 @@ public:
     // The project's result as the batch found it.
     struct Result {
         int rows = 0;
+        QSet<QString> experts;
         // Trimmed mobile numbers, empty ones left out.
         QSet<QString> mobiles;
         // Rows per employer; a missing employer counts as the empty one.
@@ -36,6 +38,9 @@ public:
     bool begin(const QString& billID, Result* result, QString* error);
     bool writeSnapshot(CandidatePool& pool, const QString& billID, const QString& drawKind,
                        std::optional<qlonglong> demandID, const QString& rules, QString* error);
+    bool writeSnapshot(PoolSnapshot& snapshot, QString* error) {
+        return chain_.writeSnapshot(snapshot, error);
+    }
     bool appendResult(const ResultRow& row, QString* error);
     bool appendEntry(DrawLogEntry& entry, QString* error);
     // Commits when ok, else rolls back; false when anything failed.

@@ -51,11 +51,8 @@ protected:
         ASSERT_TRUE(dm().OpenClassPool(kBill, "经济类"));
         services.random.script = {1};
         ASSERT_EQ(dm().drawEngine().moveToRandomCandidate(), 1);
-        ASSERT_TRUE(dm().drawEngine().recordManualPick(kBill, "经济类").ok());
-        s->drawn(kBill, "0007", "经济类");
-        dm().RemoveCurrentCandidate();
-        ASSERT_TRUE(dm().drawEngine().recordEmergencyPick(kBill, "0002").ok());
-        s->drawn(kBill, "0002", "经济类");
+        ASSERT_TRUE(dm().drawEngine().manualPick(kBill, "经济类", "经济类", "").ok());
+        ASSERT_TRUE(dm().drawEngine().emergencyPick(kBill, "0002").ok());
     }
 
     DrawAudit::Report audit() { return DrawAudit::verify(dm().context(), kBill); }

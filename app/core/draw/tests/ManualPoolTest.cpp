@@ -37,10 +37,10 @@ TEST_P(ManualPool, SpinCoversEveryCandidateAndRemovingLeavesTheRegister) {
     EXPECT_EQ(services.random.asked, std::vector<std::uint32_t>{3});
     EXPECT_EQ(dm().qryTypeSeek().current()->expertID, "0003");
 
-    const auto recorded = dm().drawEngine().recordManualPick(kBill, "工程/信息");
+    const auto recorded = dm().drawEngine().manualPick(kBill, "技术类", "工程/信息", "21");
     ASSERT_TRUE(recorded.ok()) << recorded.message.toStdString();
-    dm().RemoveCurrentCandidate();
     EXPECT_EQ(idsOf(dm().qryTypeSeek()), QStringList({"0001", "0002"}));
+    EXPECT_EQ(s->resultIDs(kBill), QStringList{"0003"});
     EXPECT_EQ(s->scalar("select COUNT(*) from expert").toInt(), 3);
     EXPECT_EQ(s->scalar("select drawKind from DrawLog").toString(), "manual");
     EXPECT_EQ(s->scalar("select randomIndex from DrawLog").toInt(), 2);
@@ -71,7 +71,9 @@ TEST_P(ManualPool, SpecialtyPoolWithoutANumberFailsIntoItsOwnLog) {
 }
 
 TEST_P(ManualPool, EmergencyDesignationIsAuditedWithoutAPool) {
-    const auto recorded = dm().drawEngine().recordEmergencyPick(kBill, "0007");
+    s->project(kBill, kEvaluation);
+    s->expert({.id = "0007", .cls = "造价类"});
+    const auto recorded = dm().drawEngine().emergencyPick(kBill, "0007");
     ASSERT_TRUE(recorded.ok()) << recorded.message.toStdString();
     EXPECT_EQ(s->scalar("select drawKind from DrawLog").toString(), "emergency");
     EXPECT_TRUE(s->scalar("select poolSize from DrawLog").isNull());
