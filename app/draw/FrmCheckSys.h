@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QDialog>
-#include <QString>
 
-class BoundTableModel;
+class BoundSql;
+class QAbstractItemModel;
+class QPlainTextEdit;
+class QTableView;
 
-// "抽取系统检查": the last pool query with its values and the draw result.
-// (placeholder: the window is being built)
+// "抽取系统检查": what the office's support asks for when a draw found fewer
+// experts than expected — the last candidate query the data module built,
+// with the values bound to it, and the project's result as it stands.
 class TCheckSysForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TCheckSysForm(QWidget* parent);
+    TCheckSysForm(QWidget* parent, const BoundSql& lastPoolQuery, QAbstractItemModel* result);
+
+    QPlainTextEdit* mmo1;
+    QTableView* dbgrd1;
 };
