@@ -7,13 +7,16 @@
 #include "DrawAudit.h"
 #include "DrawEngine.h"
 #include "ProjectDraw.h"
+#include "ProjectOverview.h"
 #include "Services.h"
 #include "Waiter.h"
 
 namespace {
 
 constexpr char kUsage[] = "usage: panelpick-admin draw BILLID [--redraw]\n"
-                          "       panelpick-admin audit BILLID\n";
+                          "       panelpick-admin audit BILLID\n"
+                          "       panelpick-admin project list\n"
+                          "       panelpick-admin project show BILLID\n";
 
 // The tool draws at once: the pacing is there for the eyes of a window's user.
 class NoWait : public Waiter {
@@ -91,6 +94,31 @@ int audit(TSysDM& dm, const QString& billID, QString* out, QString* err) {
     return 0;
 }
 
+int project(TSysDM& dm, const QStringList& rest, QString* out, QString* err) {
+    QStringList lines;
+    QString error;
+    bool found = true;
+    const bool ok = rest.first() == "list"
+                        ? ProjectOverview::list(dm.ADOCon(), &lines, &error)
+                        : ProjectOverview::show(dm.ADOCon(), rest.value(1), &found, &lines, &error);
+    if (!ok) {
+        *err += error + "\n";
+        return 1;
+    }
+    if (!found) {
+        *err += ProjectDraw::unknownProject(rest.value(1)) + "\n";
+        return 1;
+    }
+    for (const QString& line : lines)
+        *out += line + "\n";
+    return 0;
+}
+
+bool projectUsage(const QStringList& rest) {
+    return (rest.size() == 1 && rest.first() == "list") ||
+           (rest.size() == 2 && rest.first() == "show" && !rest.last().startsWith("--"));
+}
+
 } // namespace
 
 int runAdmin(const QStringList& arguments, QString* out, QString* err) {
@@ -99,6 +127,17 @@ int runAdmin(const QStringList& arguments, QString* out, QString* err) {
     if (command == "--help" || command == "-h") {
         *out += kUsage;
         return 0;
+    }
+    if (command == "project") {
+        if (!projectUsage(rest)) {
+            *err += kUsage;
+            return 2;
+        }
+        ToolServices services(err);
+        TSysDM dm;
+        if (!openDatabase(dm, err))
+            return 1;
+        return project(dm, rest, out, err);
     }
     bool redraw = false;
     if (command == "draw" && rest.removeAll("--redraw") > 0)

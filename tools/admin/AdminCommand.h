@@ -11,6 +11,9 @@
 //                            expertID, specialtyClass, ICNO, Employer (tabs)
 //   audit BILLID             checks the audit trail and the project's picks;
 //                            "verified N picks" and the project's chain head
+//   project list             one line per project: BillID, name, evaluation
+//                            start, number of drawn experts (tabs)
+//   project show BILLID      the project's row, demand, avoidance and result
 // Returns the process exit code (0 done, 1 refused or failed, 2 usage) and
 // writes what happened to out / err.
 int runAdmin(const QStringList& arguments, QString* out, QString* err);

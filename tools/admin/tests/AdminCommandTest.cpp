@@ -95,10 +95,45 @@ TEST_P(AdminCommand, AuditNamesTheFirstRowThatDoesNotHold) {
     EXPECT_TRUE(err.contains("(expert 0003) was written by no logged pick")) << err.toStdString();
 }
 
+TEST_P(AdminCommand, ProjectListAndShowGiveWhatTheWindowsStored) {
+    s->project("PRJ00000002", QDateTime(QDate(2026, 6, 1), QTime(14, 0)));
+    ASSERT_TRUE(s->db().exec("update project set ProJectName = ? where BillID = ?",
+                             {"名称\t带制表符", "PRJ00000002"}));
+    ASSERT_TRUE(s->db().exec("update project set PBBeginDate = NULL where BillID = ?", {kBill}));
+    s->avoidUnit(kBill, "回避单位");
+    s->avoidExpert(kBill, "0003");
+    ASSERT_EQ(run({"draw", kBill}), 0) << err.toStdString();
+
+    ASSERT_EQ(run({"project", "list"}), 0) << err.toStdString();
+    EXPECT_EQ(out, "PRJ00000001\t项目PRJ00000001\t\t2\n"
+                   "PRJ00000002\t名称 带制表符\t2026-06-01 14:00:00\t0\n");
+
+    ASSERT_EQ(run({"project", "show", kBill}), 0) << err.toStdString();
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    // Column names as the engine spells them.
+    EXPECT_TRUE(lines.contains("ProJectName\t项目PRJ00000001", Qt::CaseInsensitive))
+        << out.toStdString();
+    const qsizetype demand = lines.indexOf("demand");
+    ASSERT_GE(demand, 0);
+    EXPECT_EQ(lines.value(demand + 1), "经济类\t\t经济类评委\t2\t0");
+    EXPECT_EQ(lines.value(demand + 2), "avoided units");
+    EXPECT_EQ(lines.value(demand + 3), "回避单位");
+    EXPECT_EQ(lines.value(demand + 4), "avoided experts");
+    EXPECT_EQ(lines.value(demand + 5), "0003\t");
+    EXPECT_EQ(lines.value(demand + 6), "result");
+    EXPECT_EQ(lines.size(), demand + 9);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(lines[demand + 7 + i].startsWith(s->resultIDs(kBill)[i] + "\t"));
+
+    EXPECT_EQ(run({"project", "show", "NOSUCH"}), 1);
+    EXPECT_EQ(err.trimmed(), ProjectDraw::unknownProject("NOSUCH"));
+}
+
 TEST_P(AdminCommand, WrongUsageIsRefused) {
     for (const QStringList& args :
          {QStringList{}, QStringList{"draw"}, QStringList{"audit", "A", "B"},
-          QStringList{"print", kBill}, QStringList{"audit", "--redraw"}}) {
+          QStringList{"print", kBill}, QStringList{"audit", "--redraw"}, QStringList{"project"},
+          QStringList{"project", "show"}, QStringList{"project", "list", kBill}}) {
         EXPECT_EQ(run(args), 2) << args.join(' ').toStdString();
         EXPECT_TRUE(err.startsWith("usage:"));
     }
