@@ -32,17 +32,19 @@ bool TDMSMS::configure() {
     const QString path = AppHome::path(kDataLink);
     QString error;
     const std::optional<DataLink> link = DataLink::fromFile(path, &error);
-    if (link) {
-        const QString driver = link->engine() == DbEngine::Postgres ? QStringLiteral("QPSQL")
-                                                                    : QStringLiteral("QODBC");
-        if (QSqlDatabase::isDriverAvailable(driver)) {
-            QSqlDatabase db = QSqlDatabase::addDatabase(driver, kConnectionName);
-            link->configure(db);
-            configured_ = true;
-            return true;
-        }
+    if (!link) {
+        Services::prompt().info(kFailedText);
+        Services::desktop().open(path);
+        return false;
     }
-    Services::prompt().info(kFailedText);
-    Services::desktop().open(path);
-    return false;
+    // The connection is the message program's; it is set up here as the
+    // link says, but never opened, so a driver this machine lacks is no fault.
+    const QString driver =
+        link->engine() == DbEngine::Postgres ? QStringLiteral("QPSQL") : QStringLiteral("QODBC");
+    if (QSqlDatabase::isDriverAvailable(driver)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, kConnectionName);
+        link->configure(db);
+    }
+    configured_ = true;
+    return true;
 }
