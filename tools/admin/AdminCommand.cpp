@@ -89,6 +89,9 @@ int audit(TSysDM& dm, const QString& billID, QString* out, QString* err) {
         return 1;
     }
     *out += QStringLiteral("verified %1 picks\n").arg(report.picks);
+    // The project's agency is drawn too; it picks no expert.
+    if (report.agencyDraws > 0)
+        *out += QStringLiteral("verified %1 agency draws\n").arg(report.agencyDraws);
     if (!report.projectHead.isEmpty())
         *out += QStringLiteral("chain head %1\n").arg(report.projectHead);
     return 0;

@@ -10,7 +10,9 @@
 //                            without pacing; one line per drawn expert:
 //                            expertID, specialtyClass, ICNO, Employer (tabs)
 //   audit BILLID             checks the audit trail and the project's picks;
-//                            "verified N picks" and the project's chain head
+//                            "verified N picks", "verified M agency draws"
+//                            when the project's agency was drawn, and the
+//                            project's chain head
 //   project list             one line per project: BillID, name, evaluation
 //                            start, number of drawn experts (tabs)
 //   project show BILLID      the project's row, demand, avoidance and result

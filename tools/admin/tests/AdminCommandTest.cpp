@@ -1,4 +1,5 @@
 #include "AdminCommand.h"
+#include "AgencyDrawSession.h"
 #include "DrawTest.h"
 #include "ProjectDraw.h"
 
@@ -93,6 +94,20 @@ TEST_P(AdminCommand, AuditNamesTheFirstRowThatDoesNotHold) {
     s->drawn(kBill, "0003", "经济类");
     EXPECT_EQ(run({"audit", kBill}), 1);
     EXPECT_TRUE(err.contains("(expert 0003) was written by no logged pick")) << err.toStdString();
+}
+
+TEST_P(AdminCommand, AuditCountsTheAgencyDrawApartFromThePicks) {
+    ASSERT_TRUE(s->db().exec("insert into DL (DLName, dltype) values ('甲代理', '政府采购')"));
+    AgencyDrawSession agency(dm().context(), kBill);
+    QString error;
+    ASSERT_TRUE(agency.chooseCategory("政府采购", &error)) << error.toStdString();
+    agency.start();
+    agency.step();
+    ASSERT_TRUE(agency.pick(&error)) << error.toStdString();
+    ASSERT_EQ(run({"draw", kBill}), 0) << err.toStdString();
+    ASSERT_EQ(run({"audit", kBill}), 0) << err.toStdString();
+    EXPECT_TRUE(out.startsWith("verified 2 picks\nverified 1 agency draws\nchain head "))
+        << out.toStdString();
 }
 
 TEST_P(AdminCommand, ProjectListAndShowGiveWhatTheWindowsStored) {

@@ -64,35 +64,8 @@ protected:
             .toLongLong();
     }
 
-    void dropAuditTriggers() {
-        if (GetParam() == DbEngine::Postgres) {
-            ASSERT_TRUE(s->execDirect("drop trigger DrawLog_no_change on DrawLog"));
-            ASSERT_TRUE(s->execDirect("drop trigger DrawPool_no_change on DrawPool"));
-        } else {
-            for (const char* t : {"DrawLog_no_update", "DrawLog_no_delete", "DrawPool_no_update",
-                                  "DrawPool_no_delete"})
-                ASSERT_TRUE(s->execDirect(QStringLiteral("drop trigger %1").arg(t)));
-        }
-    }
-
-    // What a forger with the file would do: rehash every row from the first
-    // changed one on and move the head, so that the chain itself holds.
-    void rehashChain() {
-        QSqlQuery q(dm().ADOCon());
-        ASSERT_TRUE(q.exec("select * from DrawLog order by id"));
-        QString prev(64, '0');
-        std::vector<DrawLogEntry> rows;
-        while (q.next())
-            rows.push_back(DrawLogEntry::fromRecord(q.record()));
-        for (DrawLogEntry& e : rows) {
-            e.prevHash = prev;
-            e.rowHash = e.computeHash();
-            prev = e.rowHash;
-            ASSERT_TRUE(s->db().exec("update DrawLog set prevHash = ?, rowHash = ? where id = ?",
-                                     {e.prevHash, e.rowHash, e.id}));
-        }
-        ASSERT_TRUE(s->db().exec("update DrawLogHead set headHash = ? where id = 1", {prev}));
-    }
+    void dropAuditTriggers() { s->dropAuditTriggers(); }
+    void rehashChain() { s->rehashChain(); }
 };
 
 TEST_P(DrawAuditTest, EveryKindOfPickVerifies) {

@@ -1,12 +1,15 @@
 #include "DrawScenario.h"
 
 #include "DMsys.h"
+#include "DrawLogEntry.h"
 #include "TempHome.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
-DrawScenario::DrawScenario(DbEngine engine) : db_(std::make_unique<TestDatabase>(engine)) {}
+DrawScenario::DrawScenario(DbEngine engine)
+    : engine_(engine), db_(std::make_unique<TestDatabase>(engine)) {}
 
 void DrawScenario::expert(const Expert& e) {
     const QVariant employer = e.employer.isValid() ? e.employer : QVariant("单位" + e.id);
@@ -99,4 +102,32 @@ bool DrawScenario::execDirect(const QString& sql) {
     const bool ok = q.exec(sql);
     EXPECT_TRUE(ok) << q.lastError().text().toStdString();
     return ok;
+}
+
+void DrawScenario::dropAuditTriggers() {
+    if (engine_ == DbEngine::Postgres) {
+        execDirect("drop trigger DrawLog_no_change on DrawLog");
+        execDirect("drop trigger DrawPool_no_change on DrawPool");
+    } else {
+        for (const char* t :
+             {"DrawLog_no_update", "DrawLog_no_delete", "DrawPool_no_update", "DrawPool_no_delete"})
+            execDirect(QStringLiteral("drop trigger %1").arg(t));
+    }
+}
+
+void DrawScenario::rehashChain() {
+    QSqlQuery q(db_->dm().ADOCon());
+    ASSERT_TRUE(q.exec("select * from DrawLog order by id"));
+    QString prev(64, '0');
+    std::vector<DrawLogEntry> rows;
+    while (q.next())
+        rows.push_back(DrawLogEntry::fromRecord(q.record()));
+    for (DrawLogEntry& e : rows) {
+        e.prevHash = prev;
+        e.rowHash = e.computeHash();
+        prev = e.rowHash;
+        ASSERT_TRUE(db_->exec("update DrawLog set prevHash = ?, rowHash = ? where id = ?",
+                              {e.prevHash, e.rowHash, e.id}));
+    }
+    ASSERT_TRUE(db_->exec("update DrawLogHead set headHash = ? where id = 1", {prev}));
 }

@@ -50,8 +50,15 @@ public:
     // Statements the engines refuse to prepare (DDL), run as they stand.
     bool execDirect(const QString& sql);
 
+    // Lets a test change the audit tables as a forger with the database would.
+    void dropAuditTriggers();
+    // What a forger then does: rehashes every row of the chain and moves the
+    // head, so that the chain itself holds.
+    void rehashChain();
+
     static QString mobileOf(const QString& expertID) { return "139" + expertID; }
 
 private:
+    DbEngine engine_;
     std::unique_ptr<TestDatabase> db_;
 };
