@@ -1,7 +1,15 @@
 #include "LikePattern.h"
 
-QString LikePattern::contains(const QString& text) {
+QString LikePattern::escaped(const QString& text) {
     QString pattern = text;
     pattern.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
-    return '%' + pattern + '%';
+    return pattern;
+}
+
+QString LikePattern::contains(const QString& text) {
+    return '%' + escaped(text) + '%';
+}
+
+QString LikePattern::startsWith(const QString& text) {
+    return escaped(text) + '%';
 }

@@ -10,4 +10,8 @@ public:
     static inline const QString kEscape = QStringLiteral(" ESCAPE '\\'");
     // The pattern that finds text anywhere in a column.
     static QString contains(const QString& text);
+    // The pattern of the values that begin with text.
+    static QString startsWith(const QString& text);
+    // text with the wildcards and the escape character escaped.
+    static QString escaped(const QString& text);
 };

@@ -1,5 +1,6 @@
 #include "SerialCode.h"
 
+#include "LikePattern.h"
 #include "SqlRun.h"
 
 #include <QRegularExpression>
@@ -38,9 +39,7 @@ QString SerialCode::next(const QSqlDatabase& db, const QString& table, const QSt
     QVariantList values;
     if (!pre.isEmpty()) {
         sql += " WHERE " + column + " LIKE ? ESCAPE '\\'";
-        QString pattern = pre;
-        pattern.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
-        values << pattern + '%';
+        values << LikePattern::startsWith(pre);
     }
     // Of one width, the highest code is the first in descending text order;
     // of several widths every code must be looked at.

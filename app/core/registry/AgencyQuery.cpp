@@ -1,5 +1,7 @@
 #include "AgencyQuery.h"
 
+#include "LikePattern.h"
+
 QStringList AgencyQuery::categories() {
     return {QStringLiteral("中央投资项目"),     QStringLiteral("工程建设项目"),
             QStringLiteral("机电产品国际招标"), QStringLiteral("政府采购"),
@@ -13,9 +15,7 @@ QStringList AgencyQuery::grades() {
 
 BoundSql AgencyQuery::condition(const QString& text, const QString& category) {
     // The text is matched literally: % and _ typed by a user are no wildcards.
-    QString pattern = text;
-    pattern.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
-    pattern = '%' + pattern + '%';
+    const QString pattern = LikePattern::contains(text);
     BoundSql sql("(DLName LIKE ? ESCAPE '\\' OR DLLxr LIKE ? ESCAPE '\\' OR DLTel LIKE ? ESCAPE "
                  "'\\')",
                  {pattern, pattern, pattern});

@@ -1,9 +1,10 @@
 #include "PhraseQuery.h"
 
+#include "LikePattern.h"
+
 BoundSql PhraseQuery::search(const QString& text) {
     if (text.isEmpty())
         return BoundSql("SELECT * FROM Str");
-    QString pattern = text;
-    pattern.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
-    return BoundSql("SELECT * FROM Str WHERE Str LIKE ? ESCAPE '\\'", {'%' + pattern + '%'});
+    return BoundSql("SELECT * FROM Str WHERE Str LIKE ?" + LikePattern::kEscape,
+                    {LikePattern::contains(text)});
 }
