@@ -1,14 +1,34 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "FrmBaseSearch.h"
 
 class BoundTableModel;
+class QLabel;
 
-// "项目查询": finds projects; opens, deletes and exports them.
-// (placeholder: the window is being built)
-class TprojectSearchForm : public QDialog {
+// "项目查询": finds projects by name, unit or pinyin initials; opens them in
+// the project editor, deletes them with everything that belongs to them,
+// exports the list. 添 加 starts the project wizard.
+class TprojectSearchForm : public TBaseSearchForm {
     Q_OBJECT
 public:
     explicit TprojectSearchForm(QWidget* parent = nullptr);
+
+    QLabel* lblHint;
+
+    // The projects found, as an editable set in the grid's order, for the
+    // editor; the caller owns it.
+    BoundTableModel* foundProjects();
+    // The number of the grid's current project; empty when there is none.
+    QString currentBillID() const;
+
+public slots:
+    void btnQueryClick() override;
+    void btnAddClick() override;
+    void btnEditClick() override;
+    void btnDeleteClick() override;
+    void openProject(int row);
+
+private:
+    // The text of the last search: the editor walks the same rows.
+    QString searched_;
 };
