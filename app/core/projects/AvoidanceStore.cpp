@@ -24,13 +24,13 @@ QString AvoidanceStore::refusalText(Result result) {
 
 BoundSql AvoidanceStore::unitSearch(const QString& text) {
     if (text.isEmpty())
-        return BoundSql("SELECT * FROM Unit");
-    return BoundSql("SELECT * FROM Unit WHERE UnitName LIKE ?" + LikePattern::kEscape,
+        return BoundSql("SELECT UnitName FROM Unit");
+    return BoundSql("SELECT UnitName FROM Unit WHERE UnitName LIKE ?" + LikePattern::kEscape,
                     {LikePattern::contains(text)});
 }
 
 BoundSql AvoidanceStore::expertSearch(const QString& name, const QString& employer) {
-    BoundSql sql("SELECT * FROM expert");
+    BoundSql sql("SELECT expertID, expertName, Employer FROM expert");
     if (name.isEmpty() && employer.isEmpty())
         return sql;
     BoundSql condition;
@@ -47,11 +47,11 @@ BoundSql AvoidanceStore::expertSearch(const QString& name, const QString& employ
 }
 
 BoundSql AvoidanceStore::avoidedUnits(const QString& billID) {
-    return BoundSql("SELECT * FROM projectHbdw WHERE BillID = ?", {billID});
+    return BoundSql("SELECT bidderName FROM projectHbdw WHERE BillID = ?", {billID});
 }
 
 BoundSql AvoidanceStore::avoidedExperts(const QString& billID) {
-    return BoundSql("SELECT * FROM ProjectHbExpert WHERE BillID = ?", {billID});
+    return BoundSql("SELECT expertID, expertName FROM ProjectHbExpert WHERE BillID = ?", {billID});
 }
 
 bool AvoidanceStore::unitFound(const QString& text, bool* found, QString* error) {

@@ -21,13 +21,16 @@ public:
     // The window's message for a refusal; empty for Done and Failed.
     static QString refusalText(Result result);
 
-    // The register's units whose name contains text literally; every unit
-    // for an empty text.
+    // The register's units (UnitName) whose name contains text literally;
+    // every unit for an empty text.
     static BoundSql unitSearch(const QString& text);
-    // Experts by name or employer, each box matched literally. A box left
+    // Experts (expertID, expertName, Employer) by name or employer, each box
+    // matched literally. A box left
     // empty does not take part, so a name alone finds that name only; both
     // empty list every expert.
     static BoundSql expertSearch(const QString& name, const QString& employer);
+    // The project's avoided units (bidderName) and experts (expertID,
+    // expertName).
     static BoundSql avoidedUnits(const QString& billID);
     static BoundSql avoidedExperts(const QString& billID);
 

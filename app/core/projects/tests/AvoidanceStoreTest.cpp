@@ -31,15 +31,15 @@ TEST_P(AvoidanceStoreTest, SearchesMatchLiterally) {
                          "('0003', '张五', '丙_院')"));
     struct UnitCase {
         QString text;
-        QStringList codes;
+        QStringList names;
     };
-    for (const UnitCase& c : QList<UnitCase>{{"", {"1", "2", "3"}},
-                                             {"建设", {"1"}},
-                                             {"100%", {"2"}},
-                                             {"_", {"3"}},
-                                             {"%", {"2"}},
+    for (const UnitCase& c : QList<UnitCase>{{"", {"丙_院", "乙100%设计院", "甲建设公司"}},
+                                             {"建设", {"甲建设公司"}},
+                                             {"100%", {"乙100%设计院"}},
+                                             {"_", {"丙_院"}},
+                                             {"%", {"乙100%设计院"}},
                                              {"丁", {}}})
-        EXPECT_EQ(found(AvoidanceStore::unitSearch(c.text)), c.codes) << qPrintable(c.text);
+        EXPECT_EQ(found(AvoidanceStore::unitSearch(c.text)), c.names) << qPrintable(c.text);
 
     struct ExpertCase {
         QString name;
@@ -72,7 +72,7 @@ TEST_P(AvoidanceStoreTest, UnitsAreAvoidedOnceAndNewOnesJoinTheRegister) {
     // The name must match exactly: another spelling is another unit.
     EXPECT_EQ(s.addUnit("P1", "新单位 ", &error), Avoid::Done);
     EXPECT_EQ(s.addUnit("P2", "新单位", &error), Avoid::Done);
-    EXPECT_EQ(found(AvoidanceStore::avoidedUnits("P1")), (QStringList{"P1", "P1"}));
+    EXPECT_EQ(found(AvoidanceStore::avoidedUnits("P1")), (QStringList{"新单位", "新单位 "}));
     EXPECT_EQ(db->scalar("select count(*) from projectHbdw where BillID = 'P1' and "
                          "bidderId = '' and udf003 = ''")
                   .toInt(),
