@@ -1,14 +1,39 @@
 #pragma once
 
-#include <QDialog>
+#include "FrmBaseSearch.h"
+
 #include <QString>
 
-class BoundTableModel;
+class QAction;
+class QMenu;
 
-// The emergency designation: experts added to a result outside the rules.
-// (placeholder: the window is being built)
-class TViesAllForm : public QDialog {
+// The emergency designation: the whole register searched by number, name,
+// name initials or employer, optionally within one evaluation specialty; the
+// chosen expert is added to the project's result outside every rule (the
+// menu item or a double-click), one at a time, each one on the audit trail.
+// Who is already in the result, by number or by mobile number, is refused.
+class TViesAllForm : public TBaseSearchForm {
     Q_OBJECT
 public:
     TViesAllForm(QWidget* parent, const QString& billID);
+
+    QLineEdit* edttj;         // the search text
+    QLineEdit* edtTypeName;   // the evaluation specialty's number
+    QLineEdit* edtTypeText;   // its display text
+    QPushButton* btnTypeName; // "...": the specialty picker
+    QMenu* pmGrid;            // the grid's pop-up menu
+    QAction* actAddToResult;  // 将选中专家添加到评标库
+
+public slots:
+    void btnQueryClick() override;
+    void btnTypeNameClick();
+    // Adds the expert of the grid's current row; nothing without one.
+    void actAddToResultClick();
+
+signals:
+    // An expert joined the result: the draw window shows its list again.
+    void expertAdded(const QString& expertID);
+
+private:
+    QString billID_;
 };
