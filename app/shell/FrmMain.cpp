@@ -7,6 +7,8 @@
 #include "FrmAbout.h"
 #include "FrmCity.h"
 #include "FrmDLSearch.h"
+#include "FrmProjectSearch.h"
+#include "FrmProjectTouch.h"
 #include "FrmPwEdit.h"
 #include "FrmSpecialtClassEdit.h"
 #include "FrmSpecialty.h"
@@ -180,7 +182,7 @@ void TMainForm::btnOutClick() {
 
 void TMainForm::btnOutListClick() {
     if (allowed("chkProjectM"))
-        ShowNotYetAvailable(QStringLiteral("项目查询"));
+        openModal<TprojectSearchForm>(this);
 }
 
 void TMainForm::btnInListClick() {
@@ -247,7 +249,8 @@ void TMainForm::btn4Click() {
 }
 
 void TMainForm::btnInClick() {
-    ShowNotYetAvailable(QStringLiteral("项目管理"));
+    // Projects are registered by the wizard only.
+    openModal<TFormProjectTouch>(this);
 }
 
 void TMainForm::mniUserManagerClick() {

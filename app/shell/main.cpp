@@ -1,6 +1,7 @@
 #include "DMsys.h"
 #include "DesktopServicesOpener.h"
 #include "FrmMain.h"
+#include "FrmProjectTouch.h"
 #include "FrmTouch.h"
 #include "QtChinese.h"
 #include "Services.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     if (!touch.databaseOpened())
         return 1;
     touch.setMainWindowOpener(&TMainForm::run);
+    touch.setProjectWizardOpener(&TFormProjectTouch::run);
     touch.show();
     const int rc = QApplication::exec();
     Services::setPrompt(nullptr);

@@ -31,6 +31,7 @@ const QList<Entry>& entries() {
         {"phrases", &TMainForm::btnCYY, "chkBase", "常用语设置"},
         {"bidding methods", &TMainForm::btnZB, "chkBase", "招标方式"},
         {"agencies", &TMainForm::btnDL, "chkBase", "代理机构查询"},
+        {"projects", &TMainForm::btnOutList, "chkProjectM", "项目查询"},
         {"investment natures", &TMainForm::btnTZ, "chkBase", "投资性质"},
         {"cities", &TMainForm::btn3, "chkBase", "城市维护"},
         {"menu specialty tree", &TMainForm::mniSpecialtyClass, "chkBase", "参评专业设置"},
@@ -67,6 +68,7 @@ protected:
 TEST_P(MainFormTest, EveryWindowOpensByItsEntryWithItsCaption) {
     grant("chkBase");
     grant("ChkUserM");
+    grant("chkProjectM");
     TMainForm form;
     for (const Entry& e : entries()) {
         const QString caption = ModalProbe::captionOpenedBy([&] { (form.*e.action)->trigger(); });
@@ -97,6 +99,15 @@ TEST_P(MainFormTest, AMissingRightIsRefusedAtTheClickAndOpensNothing) {
     grant("chkExcept");
     form.btnOut->trigger();
     EXPECT_NE(prompt.last(), kRefused);
+}
+
+TEST_P(MainFormTest, NewProjectOpensTheWizardWithoutARight) {
+    TMainForm form;
+    EXPECT_EQ(ModalProbe::captionOpenedBy([&] { form.btnIn->trigger(); }), "项目抽取");
+    // Closed unsaved: the wizard's own question, and nothing else.
+    EXPECT_EQ(
+        prompt.texts(),
+        QStringList{"数据尚未保存，是否保存数据，按是保存返回，按否不保存，按取消停留在此界面"});
 }
 
 TEST_P(MainFormTest, OnlyAdminInitialisesAndOnlyAfterConfirming) {

@@ -1,6 +1,8 @@
 #include "ConfigIni.h"
 #include "DMsys.h"
+#include "FrmProjectTouch.h"
 #include "FrmTouch.h"
+#include "ModalProbe.h"
 #include "RecordingDesktop.h"
 #include "ScriptedPrompt.h"
 #include "TempHome.h"
@@ -99,11 +101,15 @@ TEST_F(TouchFormTest, WorkingAreasOpenOnlyAfterALoginAndTheExpertSearchNeedsItsR
     EXPECT_TRUE(touch.isVisible());
 }
 
-TEST_F(TouchFormTest, MissingWorkingAreaSaysSoInsteadOfAWindow) {
+TEST_F(TouchFormTest, TheProjectAreaIsTheWizardAndAMissingAreaSaysSo) {
     TFormTouch touch;
     touch.setLoginRunner([&](QWidget*, bool*) { return true; });
-    touch.btnProject->click();
-    EXPECT_EQ(prompt.last(), "“项目抽取”功能尚未提供。");
+    // As the program sets it up.
+    touch.setProjectWizardOpener(&TFormProjectTouch::run);
+    EXPECT_EQ(ModalProbe::captionOpenedBy([&] { touch.btnProject->click(); }), "项目抽取");
+    prompt.shown.clear();
+    touch.btnManger->click();
+    EXPECT_EQ(prompt.last(), "“系统管理”功能尚未提供。");
 }
 
 TEST_F(TouchFormTest, ClosingTheLoginThroughTheWindowSystemEndsTheProgram) {
