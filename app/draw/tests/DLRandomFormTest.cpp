@@ -98,6 +98,19 @@ TEST_P(DLRandomForm, ACategoryWithoutAgenciesSaysSoAndDrawsAnEmptyBox) {
     EXPECT_EQ(s->scalar("select COUNT(*) from DrawLog").toInt(), 0);
 }
 
+TEST_P(DLRandomForm, APickThatCannotBeRecordedIsNoResult) {
+    TDLRandomForm form(nullptr, kBill);
+    choose(form, "政府采购");
+    ASSERT_TRUE(s->execDirect("alter table DrawLog rename to DrawLogGone"));
+    services.waiter.duringWait = [&](int) { form.btnPick->click(); };
+    form.btnStart->click();
+    EXPECT_FALSE(services.prompt.last().isEmpty());
+    EXPECT_EQ(form.edtAgency->text(), "");
+    EXPECT_FALSE(form.btnExit->isEnabled());
+    EXPECT_TRUE(form.btnStart->isEnabled()) << "the draw may be started again";
+    EXPECT_EQ(form.session().result(), "");
+}
+
 TEST_P(DLRandomForm, OnlyExitClosesIt) {
     TDLRandomForm form(nullptr, kBill);
     form.show();

@@ -111,6 +111,23 @@ TEST_P(ZJRandomForm, TechnicalRequestWritesItsSpecialtyNumber) {
     EXPECT_EQ(s->resultColumn(kBill, "ICNO"), QStringList{"工程/信息"});
 }
 
+TEST_P(ZJRandomForm, APickThatCannotBeRecordedClosesWithTheReason) {
+    TZJRandomForm form(nullptr, "", 1, 1, kBill);
+    services.waiter.duringWait = [&](int) {
+        if (waitsSoFar() != 1)
+            return;
+        ASSERT_TRUE(s->execDirect("alter table DrawLog rename to DrawLogGone"));
+        form.btnSinglePick->click();
+    };
+    form.btnStartPool->click();
+    ASSERT_EQ(services.prompt.shown.size(), 2);
+    EXPECT_FALSE(services.prompt.shown[0].text.isEmpty()); // the database's reason
+    EXPECT_EQ(services.prompt.shown[1].text, "抽取错误，请重新打开进行抽取");
+    EXPECT_TRUE(form.isFinished());
+    EXPECT_EQ(waitsSoFar(), 1);
+    EXPECT_EQ(s->scalar("select COUNT(*) from ProjectList").toInt(), 0);
+}
+
 struct StartRefusal {
     std::string name;
     int classIndex;
