@@ -124,8 +124,8 @@ private:
     DrawProgress* progress_ = nullptr;
     CandidatePool typeSeek_;
     CandidatePool bc_;
-    // Rows about the manual pool that wait for its first recorded pick:
-    // candidates left out for their mobile number when the pool was opened.
+    // Rows about the manual pool that wait for its next pick: candidates left
+    // out for their mobile number when the pool was opened or after a pick.
     std::vector<DrawLogEntry> manualPending_;
     QString manualRules_;
     QString missingAuditTables_;
