@@ -14,8 +14,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlError>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+// The archived flag as a check box rather than a number.
+class ArchivedColumn : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = index.data().toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+        option->text.clear();
+    }
+};
+
+} // namespace
 
 TprojectSearchForm::TprojectSearchForm(QWidget* parent) : TBaseSearchForm(parent) {
     setWindowTitle(QStringLiteral("项目查询"));
@@ -25,6 +44,7 @@ TprojectSearchForm::TprojectSearchForm(QWidget* parent) : TBaseSearchForm(parent
                 {"projectName", QStringLiteral("项目名称")},
                 {"ProjcetUnit", QStringLiteral("项目单位")},
                 {"IsSave", QStringLiteral("是否归档")}});
+    archivedColumn_ = new ArchivedColumn(this);
     lblHint = new QLabel(ProjectQuery::hint(), this);
     lblHint->setContentsMargins(10, 2, 10, 6);
     bodyLayout()->insertWidget(bodyLayout()->indexOf(pnlTop) + 1, lblHint);
@@ -37,7 +57,8 @@ TprojectSearchForm::TprojectSearchForm(QWidget* parent) : TBaseSearchForm(parent
 
 void TprojectSearchForm::btnQueryClick() {
     searched_ = edtQuery->text();
-    openQuery(ProjectQuery::search(searched_));
+    if (openQuery(ProjectQuery::search(searched_)))
+        dbgrdh->setItemDelegateForColumn(qry()->record().indexOf("IsSave"), archivedColumn_);
 }
 
 BoundTableModel* TprojectSearchForm::foundProjects() {

@@ -4,6 +4,7 @@
 
 class BoundTableModel;
 class QLabel;
+class QStyledItemDelegate;
 
 // "项目查询": finds projects by name, unit or pinyin initials; opens them in
 // the project editor, deletes them with everything that belongs to them,
@@ -31,4 +32,5 @@ public slots:
 private:
     // The text of the last search: the editor walks the same rows.
     QString searched_;
+    QStyledItemDelegate* archivedColumn_;
 };
