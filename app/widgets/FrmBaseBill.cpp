@@ -46,7 +46,12 @@ TBaseBillForm::TBaseBillForm(QWidget* parent, BoundTableModel* master, const QSt
     connect(btnNext, &QAction::triggered, this, &TBaseBillForm::btnNextClick);
     connect(btnFirst, &QAction::triggered, this, &TBaseBillForm::btnFirstClick);
     connect(btnLast, &QAction::triggered, this, &TBaseBillForm::btnLastClick);
-    connect(editor(), &RecordEditor::currentChanged, this, [this] { openDetail(); });
+    // Only another master record brings other detail rows: a save or a
+    // reload of the same record keeps detail changes not yet written.
+    connect(editor(), &RecordEditor::currentChanged, this, [this] {
+        if (!detailOpened_ || masterKeyValue() != openedFor_)
+            openDetail();
+    });
 }
 
 QString TBaseBillForm::masterKeyValue() const {
@@ -58,7 +63,9 @@ QString TBaseBillForm::masterKeyValue() const {
 
 bool TBaseBillForm::openDetail() {
     detail_->revertAll();
-    detail_->setBoundFilter(BoundSql(detailKey_ + " = ?", {masterKeyValue()}));
+    openedFor_ = masterKeyValue();
+    detailOpened_ = true;
+    detail_->setBoundFilter(BoundSql(detailKey_ + " = ?", {openedFor_}));
     if (!detail_->select()) {
         Services::prompt().error(detail_->lastError().text());
         return false;

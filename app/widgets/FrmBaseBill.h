@@ -63,4 +63,7 @@ private:
     QString detailKey_;
     BoundTableModel* detail_;
     GridColumns detailColumns_;
+    // The master key the detail rows were read for.
+    QString openedFor_;
+    bool detailOpened_ = false;
 };

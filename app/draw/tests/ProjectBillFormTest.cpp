@@ -324,6 +324,10 @@ TEST_P(ProjectBillFormTest, UnsavedDetailRowsAreAskedAboutBeforeMovingOrClosing)
     form.editor()->setCurrentRow(0);
     form.show();
     form.detail()->setData(form.detail()->index(0, form.detailColumn("state")), "没时间");
+    // Saving the master record keeps the detail change pending.
+    ASSERT_TRUE(form.editor()->edit());
+    ASSERT_TRUE(form.editor()->post());
+    EXPECT_TRUE(form.detail()->isDirty());
     prompt.answers = {PromptService::Answer::Cancel};
     prompt.shown.clear();
     form.btnExit->trigger();
