@@ -1,3 +1,4 @@
+#include "DMSmsService.h"
 #include "DMsys.h"
 #include "DesktopServicesOpener.h"
 #include "FrmMain.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     TFormTouch touch;
     if (!touch.databaseOpened())
         return 1;
+    TDMSMS smsModule;
+    smsModule.configure();
     touch.setMainWindowOpener(&TMainForm::run);
     touch.setProjectWizardOpener(&TFormProjectTouch::run);
     touch.show();
