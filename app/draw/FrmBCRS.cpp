@@ -125,12 +125,7 @@ bool TFormBCRS::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormBCRS::pickSpecialty() {
-    TSelectForm picker(this);
-    picker.exec();
-    if (!picker.chosen())
-        return;
-    edtSpecialty->setText(QString::number(*picker.key()));
-    lblSpecialty->setText(picker.displayText());
+    TSelectForm::pickInto(this, edtSpecialty, lblSpecialty);
 }
 
 int TFormBCRS::checkedClass() const {

@@ -121,12 +121,7 @@ void TFormProjectAddSpeciality::classChanged() {
 }
 
 void TFormProjectAddSpeciality::pickSpecialty() {
-    TSelectForm picker(this);
-    picker.exec();
-    if (!picker.chosen())
-        return;
-    edtSpecialty->setText(QString::number(*picker.key()));
-    lblSpecialty->setText(picker.displayText());
+    TSelectForm::pickInto(this, edtSpecialty, lblSpecialty);
 }
 
 void TFormProjectAddSpeciality::reload() {

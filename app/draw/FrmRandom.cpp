@@ -242,17 +242,21 @@ void TFormRandom::btnModifyClick() {
     reopen();
 }
 
-void TFormRandom::btnFirstRandomClick() {
+void TFormRandom::drawWithProgress(bool redraw) {
     if (!postPending())
         return;
     TFormMsg progress(this);
     SysDM->setDrawProgress(&progress);
     ProjectDraw draw(SysDM->context(), SysDM->drawEngine());
-    const DrawEngine::Outcome outcome = draw.initialDraw(billID_);
+    const DrawEngine::Outcome outcome = redraw ? draw.redraw(billID_) : draw.initialDraw(billID_);
     SysDM->setDrawProgress(nullptr);
     progress.end();
     showOutcome(outcome);
     qrySReopen();
+}
+
+void TFormRandom::btnFirstRandomClick() {
+    drawWithProgress(false);
 }
 
 void TFormRandom::btnReRandomClick() {
@@ -260,16 +264,7 @@ void TFormRandom::btnReRandomClick() {
             QStringLiteral("重要：如果选择重新抽取，所有已抽取专家将清空，重新抽取专家！"),
             QStringLiteral("重要提示"), false, false) != PromptService::Answer::Yes)
         return;
-    if (!postPending())
-        return;
-    TFormMsg progress(this);
-    SysDM->setDrawProgress(&progress);
-    ProjectDraw draw(SysDM->context(), SysDM->drawEngine());
-    const DrawEngine::Outcome outcome = draw.redraw(billID_);
-    SysDM->setDrawProgress(nullptr);
-    progress.end();
-    showOutcome(outcome);
-    qrySReopen();
+    drawWithProgress(true);
 }
 
 void TFormRandom::btnZDClick() {

@@ -79,6 +79,8 @@ private:
     // Re-reads the project row and the result.
     void reopen();
     void qrySReopen();
+    // The initial draw or the redraw, with the progress window up meanwhile.
+    void drawWithProgress(bool redraw);
     // Writes a pending grid edit; false after showing why it could not be.
     bool postPending();
     bool hasResult();

@@ -71,13 +71,7 @@ void TViesAllForm::btnQueryClick() {
 }
 
 void TViesAllForm::btnTypeNameClick() {
-    TSelectForm picker(this);
-    picker.exec();
-    // Only a node chosen counts; 返回 and closing choose none.
-    if (!picker.chosen())
-        return;
-    edtTypeName->setText(QString::number(*picker.key()));
-    edtTypeText->setText(picker.displayText());
+    TSelectForm::pickInto(this, edtTypeName, edtTypeText);
 }
 
 void TViesAllForm::actAddToResultClick() {

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTreeView>
@@ -82,4 +83,27 @@ void TSelectForm::choose(const QModelIndex& index) {
         displayText_ = q.value(0).isNull() ? q.value(1).toString() : q.value(2).toString();
     key_ = key;
     accept();
+}
+
+namespace {
+
+template <class TextBox> bool pickSpecialty(QWidget* parent, QLineEdit* keyBox, TextBox* textBox) {
+    TSelectForm picker(parent);
+    picker.exec();
+    // Only a node chosen counts; 返回 and closing choose none.
+    if (!picker.chosen())
+        return false;
+    keyBox->setText(QString::number(*picker.key()));
+    textBox->setText(picker.displayText());
+    return true;
+}
+
+} // namespace
+
+bool TSelectForm::pickInto(QWidget* parent, QLineEdit* keyBox, QLineEdit* textBox) {
+    return pickSpecialty(parent, keyBox, textBox);
+}
+
+bool TSelectForm::pickInto(QWidget* parent, QLineEdit* keyBox, QLabel* textBox) {
+    return pickSpecialty(parent, keyBox, textBox);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The evaluation-specialty picker: the specialty tree in a small dialog
@@ -29,6 +30,11 @@ public:
     bool chosen() const { return key_.has_value(); }
     std::optional<int> key() const { return key_; }
     QString displayText() const { return displayText_; }
+
+    // Shows the picker modally and, when a node was chosen, puts its pr_id
+    // into keyBox and its display text into textBox; false when none was.
+    static bool pickInto(QWidget* parent, QLineEdit* keyBox, QLineEdit* textBox);
+    static bool pickInto(QWidget* parent, QLineEdit* keyBox, QLabel* textBox);
 
 public slots:
     void btnSelectClick();

@@ -1,13 +1,11 @@
 #include "DMsys.h"
-#include "DrawScenario.h"
-#include "EngineTest.h"
+#include "DrawTest.h"
 #include "FrmCheckSys.h"
 #include "FrmRandom.h"
 #include "ModalProbe.h"
 #include "RecordingDesktop.h"
 #include "ResultListModel.h"
 #include "TempHome.h"
-#include "TestServices.h"
 
 #include <QAction>
 #include <QFile>
@@ -27,13 +25,12 @@ const QString kBill = QStringLiteral("PRJ00000001");
 // The draw window over a project with a demand of two economic experts and
 // a register of five; the dialogs, random numbers, waits and clock are the
 // test's.
-class DrawWindowTest : public ::testing::TestWithParam<DbEngine> {
+class DrawWindowTest : public DrawTest {
 protected:
     void SetUp() override {
-        if (GetParam() == DbEngine::Postgres && !TestDatabase::postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server (PANELPICK_TEST_PG)";
-        s = std::make_unique<DrawScenario>(GetParam());
-        ASSERT_TRUE(s->ok()) << s->error().toStdString();
+        DrawTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         s->db().dm().setCurrentUser("admin");
         for (const char* id : {"0001", "0002", "0003", "0004", "0005"})
             s->expert({.id = id, .cls = "经济类"});
@@ -41,20 +38,12 @@ protected:
         s->demand(kBill, "经济类", {}, {}, {}, 2);
     }
     int resultRows() { return s->resultIDs(kBill).size(); }
-    QString stateOf(const QString& expertID) {
-        return s
-            ->scalar("select state from ProjectList where billid = ? and expertID = ?",
-                     {kBill, expertID})
-            .toString();
-    }
     bool columnShown(TFormRandom& form, const QString& field) {
         return !form.dbgrdh->isColumnHidden(form.qryS()->fieldColumn(field));
     }
 
-    TestServices services;
     ScriptedPrompt& prompt = services.prompt;
     RecordingDesktop desktop;
-    std::unique_ptr<DrawScenario> s;
 };
 
 TEST_P(DrawWindowTest, DrawsOnceAndThenRefusesEveryChangeOfTheConditions) {
@@ -128,23 +117,19 @@ struct StateCase {
     bool replaced;
 };
 
-class StateEditTest : public ::testing::TestWithParam<std::tuple<DbEngine, StateCase>> {
+class StateEditTest : public DrawTestOn<std::tuple<DbEngine, StateCase>> {
 protected:
     void SetUp() override {
-        const DbEngine engine = std::get<0>(GetParam());
-        if (engine == DbEngine::Postgres && !TestDatabase::postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server (PANELPICK_TEST_PG)";
-        s = std::make_unique<DrawScenario>(engine);
-        ASSERT_TRUE(s->ok()) << s->error().toStdString();
+        DrawTestOn::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char* id : {"0001", "0002", "0003"})
             s->expert({.id = id, .cls = "经济类"});
         s->project(kBill, QDateTime(QDate(2026, 5, 20), QTime(9, 30)));
         s->demand(kBill, "经济类", {}, {}, {}, 1);
         s->drawn(kBill, "0001", "经济类");
     }
-    TestServices services;
     RecordingDesktop desktop;
-    std::unique_ptr<DrawScenario> s;
 };
 
 TEST_P(StateEditTest, AFailedContactAsksForAReplacement) {
@@ -172,14 +157,7 @@ const StateCase kStateCases[] = {
     {"AwayAnsweredNo", "出差", true, PromptService::Answer::No, true, false},
     {"NoTimeWithReplacementOff", "没时间", false, PromptService::Answer::Yes, true, false},
 };
-INSTANTIATE_TEST_SUITE_P(
-    Engines, StateEditTest,
-    ::testing::Combine(::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
-                       ::testing::ValuesIn(kStateCases)),
-    [](const auto& info) {
-        return TestDatabase::engineName(std::get<0>(info.param)).toStdString() + "_" +
-               std::get<1>(info.param).name;
-    });
+PANELPICK_CASES_ON_EVERY_ENGINE(StateEditTest, kStateCases);
 
 TEST_P(DrawWindowTest, AStateChosenInTheGridIsWrittenWhenTheWindowCloses) {
     s->drawn(kBill, "0003", "经济类");
@@ -258,7 +236,8 @@ TEST_P(DrawWindowTest, TheMessageProgramIsStartedFromTheProgramsOwnFolder) {
 }
 
 TEST_P(DrawWindowTest, DetailsAreShownOnlyToUsersWithTheRight) {
-    ASSERT_TRUE(s->db().exec("insert into UserName (UserName, chkShow) values ('clerk', ?)", {false}));
+    ASSERT_TRUE(
+        s->db().exec("insert into UserName (UserName, chkShow) values ('clerk', ?)", {false}));
     s->drawn(kBill, "0001", "经济类");
     s->db().dm().setCurrentUser("clerk");
     TFormRandom form(nullptr, kBill);

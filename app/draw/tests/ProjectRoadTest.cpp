@@ -5,8 +5,7 @@
 // verifies every pick afterwards.
 #include "DMsys.h"
 #include "DrawAudit.h"
-#include "DrawScenario.h"
-#include "EngineTest.h"
+#include "DrawTest.h"
 #include "FrmBCRS.h"
 #include "FrmProjectAddSpeciality.h"
 #include "FrmProjectHb.h"
@@ -18,7 +17,6 @@
 #include "ResultListModel.h"
 #include "SqlListModel.h"
 #include "TempHome.h"
-#include "TestServices.h"
 #include "frmViewALL.h"
 
 #include <QAction>
@@ -87,13 +85,12 @@ int rowWith(SqlListModel* model, const QString& field, const QString& value) {
     return -1;
 }
 
-class ProjectRoadTest : public ::testing::TestWithParam<DbEngine> {
+class ProjectRoadTest : public DrawTest {
 protected:
     void SetUp() override {
-        if (GetParam() == DbEngine::Postgres && !TestDatabase::postgresAvailable())
-            GTEST_SKIP() << "no PostgreSQL server (PANELPICK_TEST_PG)";
-        s = std::make_unique<DrawScenario>(GetParam());
-        ASSERT_TRUE(s->ok()) << s->error().toStdString();
+        DrawTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         s->db().dm().setCurrentUser("admin");
         ASSERT_TRUE(s->db().exec("insert into SpecialityClass (pr_ID, Pr_parent, pr_name) values "
                                  "(100, null, '工程'), (101, 100, '土建')"));
@@ -137,9 +134,7 @@ protected:
         form->btnExit->click();
     }
 
-    TestServices services;
     RecordingDesktop desktop;
-    std::unique_ptr<DrawScenario> s;
 };
 
 TEST_P(ProjectRoadTest, FromTheWizardToARedrawEveryPickOnTheRecord) {
