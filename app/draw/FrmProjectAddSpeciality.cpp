@@ -48,15 +48,16 @@ TFormProjectAddSpeciality::TFormProjectAddSpeciality(QWidget* parent, const QStr
     btnSelectSpecialty->setAutoDefault(false);
     top->addWidget(new QLabel(QStringLiteral("招标专业:"), this), 1, 0);
     top->addWidget(edtSpecialty, 1, 1);
-    top->addWidget(lblSpecialty, 1, 2);
-    top->addWidget(btnSelectSpecialty, 1, 3);
+    // The button beside the box it fills, the chosen specialty after it.
+    top->addWidget(btnSelectSpecialty, 1, 2);
+    top->addWidget(lblSpecialty, 1, 3);
 
     spnCount = new QSpinBox(this);
     spnCount->setRange(DemandStore::kMinHeadCount, DemandStore::kMaxHeadCount);
     spnCount->setValue(1);
     top->addWidget(new QLabel(QStringLiteral("抽取人数："), this), 2, 0);
     top->addWidget(spnCount, 2, 1);
-    top->setColumnStretch(2, 1);
+    top->setColumnStretch(3, 1);
 
     btnAdd = new QPushButton(QStringLiteral("添加"), this);
     btnDelete = new QPushButton(QStringLiteral("删除选中"), this);
@@ -79,7 +80,8 @@ TFormProjectAddSpeciality::TFormProjectAddSpeciality(QWidget* parent, const QStr
     dbgrdh->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     dbgrdh->verticalHeader()->hide();
-    dbgrdh->horizontalHeader()->setStretchLastSection(true);
+    // The specialty's path is the long text; the numbers keep their width.
+    dbgrdh->horizontalHeader()->setSectionResizeMode(ColSpecialty, QHeaderView::Stretch);
     body->addWidget(dbgrdh, 1);
 
     connect(cbbClass, &QComboBox::currentIndexChanged, this,

@@ -287,7 +287,9 @@ void TFormProjectTouch::pickPhrase(QLineEdit* box) {
 }
 
 void TFormProjectTouch::btnAutoCodeClick() {
-    const QString prefix = ConfigIni::readString("COMSET", "code", ",PRJ");
+    // Without the key the prefix is the parameter dialog's own default: a
+    // project number that begins with a comma is nobody's number.
+    const QString prefix = ConfigIni::readString("COMSET", "code", QStringLiteral("PRJ"));
     const QString code = SysDM->NextSerialCode("Project", "BillID", prefix, 8);
     if (!code.isEmpty())
         edtBillID->setText(code);

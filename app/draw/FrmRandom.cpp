@@ -188,6 +188,14 @@ void TFormRandom::qrySReopen() {
     for (int c = 0; c < qryS_->columnCount(); ++c)
         if (!dbgrdh->isColumnHidden(c))
             dbgrdh->setColumnWidth(c, dbgrdh->columnWidth(c) + 15);
+    // Room for the longest state of the pick list, with its arrow.
+    if (stateColumn >= 0) {
+        int widest = 0;
+        for (const QString& state : ResultListModel::manualStates())
+            widest = std::max(widest, dbgrdh->fontMetrics().horizontalAdvance(state));
+        dbgrdh->setColumnWidth(stateColumn,
+                               std::max(dbgrdh->columnWidth(stateColumn), widest + 40));
+    }
 }
 
 void TFormRandom::setDetailColumnsVisible(bool visible) {

@@ -58,6 +58,12 @@ TViesAllForm::TViesAllForm(QWidget* parent, const QString& billID)
             [this](const QPoint& at) { pmGrid->popup(dbgrdh->viewport()->mapToGlobal(at)); });
     connect(actAddToResult, &QAction::triggered, this, &TViesAllForm::actAddToResultClick);
     connect(dbgrdh, &QTableView::doubleClicked, this, &TViesAllForm::actAddToResultClick);
+
+    lblAdded = new QLabel(pnlTop);
+    lblAdded->setObjectName("lblAdded");
+    pnlTopLayout->addWidget(lblAdded, 1);
+    // The whole register at first, as the office opens it to pick from.
+    btnQueryClick();
     connect(btnTypeName, &QPushButton::clicked, this, &TViesAllForm::btnTypeNameClick);
 }
 
@@ -90,5 +96,10 @@ void TViesAllForm::actAddToResultClick() {
         Services::prompt().error(added.message);
         return;
     }
+    ++added_;
+    // Nothing else in this window changes: say what the double-click did.
+    lblAdded->setText(QStringLiteral("已添加 %1（%2），本次共添加 %3 名专家")
+                          .arg(expertID, qry()->record(row).value("expertName").toString())
+                          .arg(added_));
     emit expertAdded(expertID);
 }

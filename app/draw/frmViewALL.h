@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAction;
+class QLabel;
 class QMenu;
 
 // The emergency designation: the whole register searched by number, name,
@@ -23,6 +24,7 @@ public:
     QPushButton* btnTypeName; // "...": the specialty picker
     QMenu* pmGrid;            // the grid's pop-up menu
     QAction* actAddToResult;  // 将选中专家添加到评标库
+    QLabel* lblAdded;         // what was added so far
 
 public slots:
     void btnQueryClick() override;
@@ -36,4 +38,5 @@ signals:
 
 private:
     QString billID_;
+    int added_ = 0;
 };

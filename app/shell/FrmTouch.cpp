@@ -172,9 +172,16 @@ void TFormTouch::closeEvent(QCloseEvent* event) {
 
 void TFormTouch::enterAfterLogin(const std::function<void()>& target) {
     hide();
+    // While the entry screen is hidden, the windows of the working area are
+    // dialogs over it, which Qt does not count as windows that keep the
+    // program running: closing a message box in one of them would end the
+    // program. Only the entry screen (or the login's own close) ends it.
+    const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     bool endProgram = false;
     const bool loggedIn = runLogin_(this, &endProgram);
     if (endProgram) {
+        QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
         close();
         QCoreApplication::quit();
         return;
@@ -182,6 +189,7 @@ void TFormTouch::enterAfterLogin(const std::function<void()>& target) {
     if (loggedIn)
         target();
     show();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
 }
 
 void TFormTouch::btnExpertClick() {

@@ -88,7 +88,8 @@ QSqlRecord TBaseListForm::fields() const {
 void TBaseListForm::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
-        MaximiseOnScreen(this);
+        if (maximised_)
+            MaximiseOnScreen(this);
     }
     QDialog::showEvent(event);
 }
@@ -172,4 +173,10 @@ void TBaseListForm::selectRow(int row) {
         ++column;
     dbgrdh->setCurrentIndex(model_->index(row, column));
     dbgrdh->selectRow(row);
+}
+
+void TBaseListForm::showAsPicker(const QSize& size) {
+    maximised_ = false;
+    resize(size);
+    dbgrdh->horizontalHeader()->setStretchLastSection(true);
 }

@@ -56,6 +56,9 @@ protected:
     QueryRow addQueryRow(const QString& caption);
     // Where a descendant puts its tool bar, above the top panel.
     QVBoxLayout* bodyLayout() const { return body_; }
+    // A picker is a small window over the one it serves, not a maximised
+    // list: it keeps its size and its last column takes the spare width.
+    void showAsPicker(const QSize& size);
 
 private:
     void applyColumns();
@@ -65,4 +68,5 @@ private:
     QAbstractItemModel* model_ = nullptr;
     GridColumns columns_;
     bool shown_ = false;
+    bool maximised_ = true;
 };

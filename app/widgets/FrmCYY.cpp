@@ -23,6 +23,7 @@ TCYYForm::TCYYForm(QWidget* parent) : TBaseListForm(parent) {
     qry_ = new SqlListModel(this, SysDM->ADOCon());
     setGridModel(qry_);
     setColumns({{"ID", QStringLiteral("编号")}, {"Str", QStringLiteral("常用语")}});
+    showAsPicker(QSize(560, 560));
     QString error;
     if (!qry_->open(PhraseQuery::search({}), &error))
         Services::prompt().error(error);

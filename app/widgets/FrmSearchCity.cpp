@@ -22,6 +22,7 @@ TSearchCityForm::TSearchCityForm(QWidget* parent) : TBaseListForm(parent) {
     qry_ = new SqlListModel(this, SysDM->ADOCon());
     setGridModel(qry_);
     setColumns({{"city", QStringLiteral("城市名称")}});
+    showAsPicker(QSize(460, 560));
     open({});
 
     connect(btnQuery, &QPushButton::clicked, this, &TSearchCityForm::btnQueryClick);

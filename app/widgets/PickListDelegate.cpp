@@ -10,6 +10,12 @@ QWidget* PickListDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                         const QModelIndex&) const {
     auto* box = new QComboBox(parent);
     box->addItems(choices_);
+    // A choice made in the list is the edit: it needs no click elsewhere.
+    auto* self = const_cast<PickListDelegate*>(this);
+    connect(box, &QComboBox::activated, self, [self, box] {
+        emit self->commitData(box);
+        emit self->closeEditor(box);
+    });
     return box;
 }
 

@@ -120,6 +120,8 @@ RegisterGenerator::Shape RegisterGenerator::benchmark(int experts, const QDate& 
     s.pastProjects = 2000;
     s.resultsPerPastProject = 10;
     s.upcomingProjects = 1;
+    s.agencies = 0;
+    s.referenceLists = false;
     s.today = today;
     return s;
 }
@@ -263,6 +265,38 @@ bool RegisterGenerator::fill(QSqlDatabase db, const Shape& shape, QString* error
         ok = ok && avoidedUnits.add({bill, employerName(below(shape.employers))});
     }
     ok = ok && projects.flush() && demand.flush() && avoidedUnits.flush();
+
+    // Made from their number alone, after everything drawn from the random
+    // sequence, so that they change nothing else a shape gives.
+    static const QStringList kAgencyNames{
+        QStringLiteral("华诚招标代理有限公司"), QStringLiteral("远达工程咨询有限公司"),
+        QStringLiteral("正信项目管理有限公司"), QStringLiteral("中衡招标有限公司"),
+        QStringLiteral("明德采购咨询有限公司"), QStringLiteral("国信招标集团有限公司"),
+        QStringLiteral("恒通建设咨询有限公司"), QStringLiteral("立信造价咨询有限公司")};
+    static const QStringList kCategories{
+        QStringLiteral("中央投资项目"),     QStringLiteral("工程建设项目"),
+        QStringLiteral("机电产品国际招标"), QStringLiteral("政府采购"),
+        QStringLiteral("药品招标"),         QStringLiteral("科技项目招标"),
+        QStringLiteral("资产处置拍卖")};
+    BulkInsert agencies(db, "DL", {"DLID", "DLName", "DLTel", "DLlxr", "zz", "dltype", "dltype2"},
+                        error);
+    for (int n = 0; n < shape.agencies && ok; ++n)
+        ok = agencies.add({QStringLiteral("%1").arg(n + 1, 4, 10, QChar('0')),
+                           nameFrom(kCities, n) + nameFrom(kAgencyNames, n),
+                           QStringLiteral("025-8%1").arg(6000000 + n), QStringLiteral("联系人"),
+                           QStringLiteral("甲级"), kCategories[n % kCategories.size()],
+                           kCategories[(n + 1) % kCategories.size()]});
+    ok = ok && agencies.flush();
+    if (shape.referenceLists) {
+        BulkInsert funding(db, "tz", {"str"}, error);
+        for (const char* s : {"财政资金", "国有企业自筹", "银行贷款", "外商投资"})
+            ok = ok && funding.add({QString::fromUtf8(s)});
+        ok = ok && funding.flush();
+        BulkInsert methods(db, "zb", {"str"}, error);
+        for (const char* s : {"公开招标", "邀请招标", "竞争性谈判", "单一来源采购"})
+            ok = ok && methods.add({QString::fromUtf8(s)});
+        ok = ok && methods.flush();
+    }
 
     return FinishTransaction(db, ok, error);
 }

@@ -23,6 +23,10 @@ public:
         int pastProjects = 8;
         int resultsPerPastProject = 6;
         int upcomingProjects = 3;
+        // Bidding agencies, and the lists of funding sources and bidding
+        // methods the project wizard offers: for trying the program out.
+        int agencies = 8;
+        bool referenceLists = true;
         // Evaluation dates of the past projects lie in the year before it.
         QDate today = QDate(2026, 1, 5);
         std::uint32_t seed = 20260105;

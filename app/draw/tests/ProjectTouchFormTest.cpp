@@ -143,7 +143,8 @@ TEST_P(ProjectTouchFormTest, AutoNumberIsOneAboveTheHighestNumberOfEightDigits) 
                             "[COMSET]\ncode=PRJ\n",
                             "PRJ00000011"},
              AutoNumberCase{"wrong length only", {"PRJ12"}, "[COMSET]\ncode=PRJ\n", "PRJ00000001"},
-             AutoNumberCase{"no key: a leading comma", {"PRJ00000004"}, "", ",PRJ00000001"},
+             AutoNumberCase{
+                 "no key: the parameter dialog's prefix", {"PRJ00000004"}, "", "PRJ00000005"},
              AutoNumberCase{"empty prefix: exactly eight digits count",
                             {"00000005", "123456789", "PRJ00000007", "0000012"},
                             "[COMSET]\ncode=\n",

@@ -9,6 +9,7 @@
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -110,6 +111,22 @@ TEST_F(TouchFormTest, TheProjectAreaIsTheWizardAndAMissingAreaSaysSo) {
     prompt.shown.clear();
     touch.btnManger->click();
     EXPECT_EQ(prompt.last(), "“系统管理”功能尚未提供。");
+}
+
+TEST_F(TouchFormTest, WindowsOfAWorkingAreaNeverEndTheProgramWhenTheyClose) {
+    // The working area's windows are dialogs over the hidden entry screen:
+    // were the last one closing to end the program, a message box closed in
+    // the draw window would end it.
+    TFormTouch touch;
+    touch.show();
+    touch.setLoginRunner([&](QWidget*, bool*) { return true; });
+    bool quitsMeanwhile = true;
+    touch.setProjectWizardOpener(
+        [&](QWidget*) { quitsMeanwhile = QGuiApplication::quitOnLastWindowClosed(); });
+    ASSERT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    touch.btnProject->click();
+    EXPECT_FALSE(quitsMeanwhile);
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
 }
 
 TEST_F(TouchFormTest, ClosingTheLoginThroughTheWindowSystemEndsTheProgram) {
