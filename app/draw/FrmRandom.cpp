@@ -10,6 +10,7 @@
 #include "FrmProjectAddSpeciality.h"
 #include "FrmProjectHb.h"
 #include "FrmZJRandom.h"
+#include "GridLayout.h"
 #include "NotYetAvailable.h"
 #include "NotificationText.h"
 #include "PickListDelegate.h"
@@ -42,15 +43,15 @@ namespace {
 const QString kShowDetails = QStringLiteral("显示详细信息");
 const QString kHideDetails = QStringLiteral("隐藏详细信息");
 
-struct Column {
-    const char* field;
-    const char* title;
-};
 // The grid's columns in the order it shows them.
-const Column kColumns[] = {
-    {"expertID", "专家编号"}, {"expertName", "专家姓名"},     {"TEL", "固定电话"},
-    {"Mobile", "移动电话"},   {"specialtyClass", "专业类别"}, {"state", "跟进状态"},
-    {"ICNO", "被抽取专业"},   {"Employer", "专家单位"}};
+const GridColumns kColumns{{"expertID", QStringLiteral("专家编号")},
+                           {"expertName", QStringLiteral("专家姓名")},
+                           {"TEL", QStringLiteral("固定电话")},
+                           {"Mobile", QStringLiteral("移动电话")},
+                           {"specialtyClass", QStringLiteral("专业类别")},
+                           {"state", QStringLiteral("跟进状态")},
+                           {"ICNO", QStringLiteral("被抽取专业")},
+                           {"Employer", QStringLiteral("专家单位")}};
 
 // Shows what a draw did not do: a refusal as a hint, a database error as one.
 void showOutcome(const DrawEngine::Outcome& outcome) {
@@ -168,26 +169,12 @@ void TFormRandom::qrySReopen() {
     while (qryS_->canFetchMore())
         qryS_->fetchMore();
     const bool detailsShown = btnShow->text() == kHideDetails;
-    QHeaderView* header = dbgrdh->horizontalHeader();
-    for (int c = 0; c < qryS_->columnCount(); ++c)
-        dbgrdh->setColumnHidden(c, true);
-    int visual = 0;
-    for (const Column& column : kColumns) {
-        const int c = qryS_->fieldColumn(QLatin1String(column.field));
-        if (c < 0)
-            continue;
-        qryS_->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(column.title));
-        header->moveSection(header->visualIndex(c), visual++);
-        dbgrdh->setColumnHidden(c, false);
-    }
+    GridLayout::showColumns(dbgrdh, qryS_, qryS_->record(), kColumns);
     const int stateColumn = qryS_->fieldColumn("state");
     if (stateColumn >= 0)
         dbgrdh->setItemDelegateForColumn(stateColumn, stateDelegate_);
     setDetailColumnsVisible(detailsShown);
-    dbgrdh->resizeColumnsToContents();
-    for (int c = 0; c < qryS_->columnCount(); ++c)
-        if (!dbgrdh->isColumnHidden(c))
-            dbgrdh->setColumnWidth(c, dbgrdh->columnWidth(c) + 15);
+    GridLayout::sizeToContents(dbgrdh);
     // Room for the longest state of the pick list, with its arrow.
     if (stateColumn >= 0) {
         int widest = 0;
@@ -401,6 +388,7 @@ void TFormRandom::btnShowClick() {
     const bool show = btnShow->text() == kShowDetails;
     btnShow->setText(show ? kHideDetails : kShowDetails);
     setDetailColumnsVisible(show);
+    GridLayout::sizeToContents(dbgrdh);
 }
 
 void TFormRandom::dbgrdhColumns5UpdateData(int row, const QString& state) {

@@ -1,5 +1,7 @@
 #include "FrmBaseBill.h"
 
+#include "GridLayout.h"
+
 #include "BoundTableModel.h"
 #include "DMsys.h"
 #include "PromptService.h"
@@ -90,21 +92,8 @@ int TBaseBillForm::detailColumn(const QString& field) const {
 }
 
 void TBaseBillForm::applyDetailColumns() {
-    if (detailColumns_.isEmpty())
-        return;
-    const QSqlRecord fields = detail_->record();
-    QHeaderView* header = dbgrdhDetail->horizontalHeader();
-    for (int c = 0; c < fields.count(); ++c)
-        dbgrdhDetail->setColumnHidden(c, true);
-    int visual = 0;
-    for (const GridColumn& column : detailColumns_) {
-        const int logical = fields.indexOf(column.field);
-        if (logical < 0)
-            continue;
-        detail_->setHeaderData(logical, Qt::Horizontal, column.title);
-        dbgrdhDetail->setColumnHidden(logical, false);
-        header->moveSection(header->visualIndex(logical), visual++);
-    }
+    GridLayout::showColumns(dbgrdhDetail, detail_, detail_->record(), detailColumns_);
+    GridLayout::sizeToContents(dbgrdhDetail);
 }
 
 bool TBaseBillForm::confirmDetail() {

@@ -1,5 +1,7 @@
 #include "FrmBaseList.h"
 
+#include "GridLayout.h"
+
 #include "SqlListModel.h"
 #include "WindowDragger.h"
 #include "WindowPlacement.h"
@@ -14,13 +16,6 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-// A column never grows wider than this by its contents: a long remark would
-// push the others out of sight.
-constexpr int kWidestColumn = 420;
-constexpr int kColumnPadding = 15;
-} // namespace
 
 QColor TBaseListForm::oddRowColor() {
     return QColor(247, 254, 255);
@@ -115,21 +110,7 @@ void TBaseListForm::setColumns(const GridColumns& columns) {
 }
 
 void TBaseListForm::applyColumns() {
-    if (!model_ || columns_.isEmpty())
-        return;
-    const QSqlRecord fields = this->fields();
-    QHeaderView* header = dbgrdh->horizontalHeader();
-    for (int c = 0; c < fields.count(); ++c)
-        dbgrdh->setColumnHidden(c, true);
-    int visual = 0;
-    for (const GridColumn& column : columns_) {
-        const int logical = fields.indexOf(column.field);
-        if (logical < 0)
-            continue;
-        model_->setHeaderData(logical, Qt::Horizontal, column.title);
-        dbgrdh->setColumnHidden(logical, false);
-        header->moveSection(header->visualIndex(logical), visual++);
-    }
+    GridLayout::showColumns(dbgrdh, model_, fields(), columns_);
 }
 
 GridColumns TBaseListForm::visibleColumns() const {
@@ -149,13 +130,8 @@ GridColumns TBaseListForm::visibleColumns() const {
 }
 
 void TBaseListForm::sizeColumnsToContents() {
-    if (!model_)
-        return;
-    dbgrdh->resizeColumnsToContents();
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (!dbgrdh->isColumnHidden(c))
-            dbgrdh->setColumnWidth(
-                c, std::min(dbgrdh->columnWidth(c) + kColumnPadding, kWidestColumn));
+    if (model_)
+        GridLayout::sizeToContents(dbgrdh);
 }
 
 int TBaseListForm::currentRow() const {
