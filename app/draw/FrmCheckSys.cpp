@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 TCheckSysForm::TCheckSysForm(QWidget* parent, const BoundSql& lastPoolQuery,
-                             QAbstractItemModel* result)
+                             QAbstractItemModel* result, const QList<int>& hiddenColumns)
     : QDialog(parent), mmo1(new QPlainTextEdit(this)), dbgrd1(new QTableView(this)) {
     setWindowTitle(QStringLiteral("抽取系统检查"));
     mmo1->setObjectName("mmo1");
@@ -19,6 +19,8 @@ TCheckSysForm::TCheckSysForm(QWidget* parent, const BoundSql& lastPoolQuery,
     dbgrd1->setModel(result);
     dbgrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgrd1->setAlternatingRowColors(true);
+    for (int column : hiddenColumns)
+        dbgrd1->setColumnHidden(column, true);
     dbgrd1->resizeColumnsToContents();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mmo1, 2);

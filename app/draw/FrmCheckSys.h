@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 class BoundSql;
 class QAbstractItemModel;
@@ -13,7 +14,10 @@ class QTableView;
 class TCheckSysForm : public QDialog {
     Q_OBJECT
 public:
-    TCheckSysForm(QWidget* parent, const BoundSql& lastPoolQuery, QAbstractItemModel* result);
+    // hiddenColumns: the result's columns this user may not see (the
+    // experts' names and telephones without the right to details).
+    TCheckSysForm(QWidget* parent, const BoundSql& lastPoolQuery, QAbstractItemModel* result,
+                  const QList<int>& hiddenColumns = {});
 
     QPlainTextEdit* mmo1;
     QTableView* dbgrd1;

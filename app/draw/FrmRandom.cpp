@@ -411,7 +411,13 @@ void TFormRandom::dbgrdhColumns5UpdateData(int row, const QString& state) {
 }
 
 void TFormRandom::showCheckWindow() {
-    TCheckSysForm form(this, SysDM->qryTypeSeek().sql(), qryS_);
+    // The check shows every column of the result, but no more of the experts
+    // than the draw window itself would show this user.
+    QList<int> hidden;
+    if (!UserHasRight("chkShow"))
+        for (const char* field : {"expertName", "TEL"})
+            hidden << qryS_->fieldColumn(QLatin1String(field));
+    TCheckSysForm form(this, SysDM->qryTypeSeek().sql(), qryS_, hidden);
     form.exec();
 }
 

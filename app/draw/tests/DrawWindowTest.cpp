@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -277,6 +278,23 @@ TEST_P(DrawWindowTest, F6ShowsTheLastCandidateQueryWithItsValues) {
     EXPECT_EQ(caption, "抽取系统检查");
     EXPECT_TRUE(sql.contains("'经济类'")) << sql.toStdString();
     EXPECT_EQ(rows, 2);
+
+    // Without the right to details, the check hides what the grid hides.
+    ASSERT_TRUE(
+        s->db().exec("insert into UserName (UserName, chkShow) values ('clerk', ?)", {false}));
+    s->db().dm().setCurrentUser("clerk");
+    QStringList shown;
+    ModalProbe::captionOpenedBy([&] { form.showCheckWindow(); },
+                                [&](QWidget* w) {
+                                    auto* check = qobject_cast<TCheckSysForm*>(w);
+                                    ASSERT_NE(check, nullptr);
+                                    for (int c = 0; c < check->dbgrd1->model()->columnCount(); ++c)
+                                        if (!check->dbgrd1->isColumnHidden(c))
+                                            shown << form.qryS()->record().fieldName(c).toLower();
+                                });
+    EXPECT_FALSE(shown.contains("expertname"));
+    EXPECT_FALSE(shown.contains("tel"));
+    EXPECT_TRUE(shown.contains("mobile"));
 }
 
 TEST_P(DrawWindowTest, ASupplementaryDrawNeedsAResultFirst) {
