@@ -2,6 +2,7 @@
 
 #include "AvoidanceStore.h"
 #include "DMsys.h"
+#include "GridLayout.h"
 #include "PromptService.h"
 #include "Services.h"
 #include "SqlListModel.h"
@@ -22,21 +23,6 @@ namespace {
 const QString kNote = QStringLiteral("左侧列表双击，添加回避，右侧列表双击，删除回避 ");
 constexpr int kUnitNameLength = 40;
 
-// The grid shows the listed fields under their titles and hides the rest,
-// again after every new result.
-void applyColumns(QTableView* grid, SqlListModel* model, const GridColumns& columns) {
-    const QSqlRecord fields = model->record();
-    for (int c = 0; c < fields.count(); ++c)
-        grid->setColumnHidden(c, true);
-    for (const GridColumn& column : columns) {
-        const int logical = fields.indexOf(column.field);
-        if (logical < 0)
-            continue;
-        model->setHeaderData(logical, Qt::Horizontal, column.title);
-        grid->setColumnHidden(logical, false);
-    }
-    grid->resizeColumnsToContents();
-}
 } // namespace
 
 TFormProjectHb::TFormProjectHb(QWidget* parent, const QString& billID)
@@ -136,8 +122,11 @@ QTableView* TFormProjectHb::addGrid(QWidget* page, SqlListModel* model, const Gr
         grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         grid->setSortingEnabled(true);
     }
-    connect(model, &QAbstractItemModel::modelReset, grid,
-            [grid, model, columns] { applyColumns(grid, model, columns); });
+    connect(model, &QAbstractItemModel::modelReset, grid, [grid, model, columns] {
+        // Again after every new result.
+        GridLayout::showColumns(grid, model, model->record(), columns);
+        GridLayout::sizeToContents(grid);
+    });
     return grid;
 }
 

@@ -1,9 +1,8 @@
 #include "FrmBaseBill.h"
 
-#include "GridLayout.h"
-
 #include "BoundTableModel.h"
 #include "DMsys.h"
+#include "GridLayout.h"
 #include "PromptService.h"
 #include "RecordEditor.h"
 #include "Services.h"

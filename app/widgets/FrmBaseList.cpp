@@ -1,7 +1,6 @@
 #include "FrmBaseList.h"
 
 #include "GridLayout.h"
-
 #include "SqlListModel.h"
 #include "WindowDragger.h"
 #include "WindowPlacement.h"
