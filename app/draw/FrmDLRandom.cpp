@@ -6,11 +6,9 @@
 #include "Services.h"
 #include "Waiter.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,8 +20,7 @@ constexpr int kSpinStepMs = 10;
 } // namespace
 
 TDLRandomForm::TDLRandomForm(QWidget* parent, const QString& billID)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      session_(SysDM->context(), billID) {
+    : SelfClosingDialog(parent), session_(SysDM->context(), billID) {
     setWindowTitle(QStringLiteral("代理机构抽取"));
 
     cbbPrjType = new QComboBox(this);
@@ -87,7 +84,7 @@ void TDLRandomForm::btnStartClick() {
     btnStart->setEnabled(false);
     // The list being drawn from stays the one the draw is logged with.
     cbbPrjType->setEnabled(false);
-    while (!finished_ && session_.isSpinning()) {
+    while (!isFinished() && session_.isSpinning()) {
         edtAgency->setText(session_.step());
         // "抽取代理" is clicked while the spin waits.
         Services::waiter().wait(kSpinStepMs);
@@ -114,25 +111,4 @@ void TDLRandomForm::btnPickClick() {
 void TDLRandomForm::btnExitClick() {
     result_ = session_.result();
     accept();
-}
-
-void TDLRandomForm::done(int result) {
-    finished_ = true;
-    QDialog::done(result);
-}
-
-void TDLRandomForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TDLRandomForm::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous() && !finished_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }

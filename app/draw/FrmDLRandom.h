@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AgencyDrawSession.h"
+#include "SelfClosingDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 class QComboBox;
@@ -14,7 +14,7 @@ class QPushButton;
 // project wizard. "开始随机" spins over the category's agencies, "抽取代理"
 // takes the one shown (on the audit trail), "退出" hands it to the wizard.
 // No close box: the window is left through "退出" only.
-class TDLRandomForm : public QDialog {
+class TDLRandomForm : public SelfClosingDialog {
     Q_OBJECT
 public:
     // billID as the wizard has it at this moment, empty before the project is saved.
@@ -37,14 +37,8 @@ public slots:
     void btnStartClick();
     void btnPickClick();
     void btnExitClick();
-    void done(int result) override;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     AgencyDrawSession session_;
     QString result_;
-    bool finished_ = false;
 };

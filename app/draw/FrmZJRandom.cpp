@@ -5,18 +5,15 @@
 #include "Services.h"
 #include "Waiter.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 TZJRandomForm::TZJRandomForm(QWidget* parent, const QString& typeName, int classIndex, int count,
                              const QString& billID)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      session_(std::make_unique<ManualDrawSession>(SysDM->drawEngine(), billID, typeName,
-                                                   classIndex, count)) {
+    : SelfClosingDialog(parent), session_(std::make_unique<ManualDrawSession>(
+                                     SysDM->drawEngine(), billID, typeName, classIndex, count)) {
     setWindowTitle(QStringLiteral("专家随机抽取"));
 
     edtExpert = new QLineEdit(this);
@@ -86,7 +83,7 @@ void TZJRandomForm::btnStartPoolClick() {
         showReply(reply);
         return;
     }
-    while (!finished_ && session_->isSpinning())
+    while (!isFinished() && session_->isSpinning())
         spinStep();
 }
 
@@ -100,41 +97,20 @@ void TZJRandomForm::btnSinglePickClick() {
 void TZJRandomForm::btnBatchPickClick() {
     ManualDrawSession::Reply reply = session_->beginBatch();
     updateButtons();
-    while (!reply.finished && !finished_ && session_->batchNeedsMore()) {
+    while (!reply.finished && !isFinished() && session_->batchNeedsMore()) {
         reply = session_->pickNextOfBatch();
         if (reply.finished)
             break;
         // A candidate someone else put into the result meanwhile: said, and
         // the batch goes on without him.
         showReply(reply);
-        for (int i = 0; i < ManualDrawSession::kBatchSpins && !finished_; ++i)
+        for (int i = 0; i < ManualDrawSession::kBatchSpins && !isFinished(); ++i)
             spinStep();
     }
-    if (finished_)
+    if (isFinished())
         return;
     if (!reply.finished)
         reply = session_->finishBatch();
     updateButtons();
     showReply(reply);
-}
-
-void TZJRandomForm::done(int result) {
-    finished_ = true;
-    QDialog::done(result);
-}
-
-void TZJRandomForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TZJRandomForm::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous() && !finished_) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }

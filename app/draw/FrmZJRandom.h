@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ManualDrawSession.h"
+#include "SelfClosingDialog.h"
 
-#include <QDialog>
 #include <QString>
 #include <memory>
 
@@ -14,7 +14,7 @@ class QPushButton;
 // shows the candidate under the cursor masked; "人工单个随机抽取" takes him,
 // "自动批量随机抽取" takes the whole head-count one after another. The window
 // has no close box: it closes itself when the draw is done or cannot go on.
-class TZJRandomForm : public QDialog {
+class TZJRandomForm : public SelfClosingDialog {
     Q_OBJECT
 public:
     // typeName: the specialty number of a technical request (classIndex 0);
@@ -31,19 +31,11 @@ public:
     QLineEdit* edtExpert;       // the candidate under the cursor, masked
 
     const ManualDrawSession& session() const { return *session_; }
-    // Whether the window has closed itself (or was closed by its opener).
-    bool isFinished() const { return finished_; }
 
 public slots:
     void btnStartPoolClick();
     void btnSinglePickClick();
     void btnBatchPickClick();
-    void done(int result) override;
-
-protected:
-    // Neither Escape nor the window system closes a draw half done.
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void spinStep();
@@ -51,5 +43,4 @@ private:
     void updateButtons();
 
     std::unique_ptr<ManualDrawSession> session_;
-    bool finished_ = false;
 };
