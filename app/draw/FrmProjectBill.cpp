@@ -7,15 +7,16 @@
 #include "FrmExpertEdit.h"
 #include "FrmRandom.h"
 #include "NotYetAvailable.h"
+#include "PickListDelegate.h"
 #include "PrintGate.h"
 #include "ProjectStore.h"
 #include "PromptService.h"
 #include "RecordEditor.h"
+#include "ResultListModel.h"
 #include "Services.h"
 #include "SqlDateTime.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -43,32 +44,6 @@ public:
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&,
                           const QModelIndex&) const override {
         return nullptr;
-    }
-};
-
-// The contact state, chosen from the states a clerk may set by hand.
-class StateColumn : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    static QStringList choices() {
-        return {QStringLiteral("待联系"), QStringLiteral("联系不到"), QStringLiteral("出差"),
-                QStringLiteral("没时间"), QStringLiteral("同意参加评标")};
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex&) const override {
-        auto* combo = new QComboBox(parent);
-        combo->addItems(choices());
-        return combo;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        auto* combo = static_cast<QComboBox*>(editor);
-        combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override {
-        auto* combo = static_cast<QComboBox*>(editor);
-        if (combo->currentIndex() >= 0 && combo->currentText() != index.data(Qt::EditRole))
-            model->setData(index, combo->currentText());
     }
 };
 
@@ -212,7 +187,8 @@ void TProjectBillForm::buildDetailGrid() {
                       {"ICNO", QStringLiteral("被抽取专业")},
                       {"employer", QStringLiteral("专家所在单位")}});
     dbgrdhDetail->setItemDelegate(new ReadOnlyColumn(dbgrdhDetail));
-    dbgrdhDetail->setItemDelegateForColumn(detailColumn("state"), new StateColumn(dbgrdhDetail));
+    dbgrdhDetail->setItemDelegateForColumn(
+        detailColumn("state"), new PickListDelegate(dbgrdhDetail, ResultListModel::manualStates()));
     for (const char* field : {"ICNO", "employer"})
         dbgrdhDetail->setItemDelegateForColumn(detailColumn(field),
                                                new QStyledItemDelegate(dbgrdhDetail));
