@@ -13,6 +13,7 @@
 #include "PromptService.h"
 #include "RecordEditor.h"
 #include "ResultListModel.h"
+#include "RightCheck.h"
 #include "Services.h"
 #include "SqlDateTime.h"
 
@@ -33,7 +34,6 @@
 
 namespace {
 
-const QString kNoRight = QStringLiteral("没有权限对此功能进行操作，请联系管理员！");
 const QString kShowDetails = QStringLiteral("显示详细信息");
 const QString kHideDetails = QStringLiteral("隐藏详细信息");
 
@@ -353,15 +353,8 @@ void TProjectBillForm::btnSignClick() {
     ShowNotYetAvailable(QStringLiteral("签到表"));
 }
 
-bool TProjectBillForm::allowedToSeeDetails() {
-    if (UserHasRight("chkShow"))
-        return true;
-    Services::prompt().info(kNoRight);
-    return false;
-}
-
 void TProjectBillForm::btnShowClick() {
-    if (!allowedToSeeDetails())
+    if (!CheckRight("chkShow"))
         return;
     const bool show = btnShow->text() == kShowDetails;
     namesShown_ = show;
@@ -392,7 +385,7 @@ void TProjectBillForm::mniDeleteExpertClick() {
 }
 
 void TProjectBillForm::openExpert(int detailRow) {
-    if (detailRow < 0 || !allowedToSeeDetails())
+    if (detailRow < 0 || !CheckRight("chkShow"))
         return;
     const QString expert =
         detail()->data(detail()->index(detailRow, detailColumn("expertID"))).toString();

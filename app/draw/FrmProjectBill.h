@@ -83,7 +83,6 @@ private:
     bool refusedForResult(const QString& message);
     // The time gate of the draw record and the sign-in sheet.
     bool tooEarlyToPrint();
-    bool allowedToSeeDetails();
     // The buttons and boxes an archived project locks, set for the current
     // project and state.
     void applyLock();

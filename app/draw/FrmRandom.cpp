@@ -19,6 +19,7 @@
 #include "ProjectHeader.h"
 #include "PromptService.h"
 #include "ResultListModel.h"
+#include "RightCheck.h"
 #include "Services.h"
 #include "SmsHandOver.h"
 #include "WindowPlacement.h"
@@ -381,10 +382,8 @@ void TFormRandom::done(int result) {
 }
 
 void TFormRandom::btnShowClick() {
-    if (!UserHasRight("chkShow")) {
-        Services::prompt().info(QStringLiteral("没有权限对此功能进行操作，请联系管理员！"));
+    if (!CheckRight("chkShow"))
         return;
-    }
     const bool show = btnShow->text() == kShowDetails;
     btnShow->setText(show ? kHideDetails : kShowDetails);
     setDetailColumnsVisible(show);

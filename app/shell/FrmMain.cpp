@@ -21,6 +21,7 @@
 #include "FrmZB.h"
 #include "NotYetAvailable.h"
 #include "PromptService.h"
+#include "RightCheck.h"
 #include "Services.h"
 #include "SetParamFrm.h"
 #include "WindowPlacement.h"
@@ -168,65 +169,58 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         emit closed();
 }
 
-bool TMainForm::allowed(const QString& right) {
-    if (UserHasRight(right))
-        return true;
-    Services::prompt().info(QStringLiteral("没有权限对此功能进行操作，请联系管理员！"));
-    return false;
-}
-
 void TMainForm::btnOutClick() {
-    if (allowed("chkExcept"))
+    if (CheckRight("chkExcept"))
         ShowNotYetAvailable(QStringLiteral("专家查询"));
 }
 
 void TMainForm::btnOutListClick() {
-    if (allowed("chkProjectM"))
+    if (CheckRight("chkProjectM"))
         openModal<TprojectSearchForm>(this);
 }
 
 void TMainForm::btnInListClick() {
-    if (allowed("chkBase"))
+    if (CheckRight("chkBase"))
         openModal<TSpecialtyClassForm>(this);
 }
 
 void TMainForm::btnStockClick() {
-    if (allowed("chkBase"))
+    if (CheckRight("chkBase"))
         openModal<TspecialtyForm>(this);
 }
 
 void TMainForm::btntitleClick() {
-    if (allowed("chkBase"))
+    if (CheckRight("chkBase"))
         openModal<TtitleForm>(this);
 }
 
 void TMainForm::btnUnitClick() {
-    if (allowed("chkBase"))
+    if (CheckRight("chkBase"))
         openModal<TUnitForm>(this);
 }
 
 void TMainForm::btnCYYClick() {
-    if (allowed("chkBase"))
+    if (CheckRight("chkBase"))
         openModal<TStrForm>(this);
 }
 
 void TMainForm::btnZBClick() {
-    if (allowed("chkBase"))
+    if (CheckRight("chkBase"))
         openModal<TZBForm>(this);
 }
 
 void TMainForm::btnDLClick() {
-    if (allowed("chkBase"))
+    if (CheckRight("chkBase"))
         openModal<TDLSearchForm>(this);
 }
 
 void TMainForm::btnTZClick() {
-    if (allowed("chkBase"))
+    if (CheckRight("chkBase"))
         openModal<TTZform>(this);
 }
 
 void TMainForm::btn3Click() {
-    if (allowed("chkBase"))
+    if (CheckRight("chkBase"))
         openModal<TCityForm>(this);
 }
 
@@ -254,12 +248,12 @@ void TMainForm::btnInClick() {
 }
 
 void TMainForm::mniUserManagerClick() {
-    if (allowed("ChkUserM"))
+    if (CheckRight("ChkUserM"))
         openModal<TPwEditForm>(this);
 }
 
 void TMainForm::mniSetParamClick() {
-    if (allowed("chkBase"))
+    if (CheckRight("chkBase"))
         openModal<TfrmSetComm>(this);
 }
 

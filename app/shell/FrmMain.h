@@ -86,8 +86,4 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    // The right is read afresh; false after the refusal message.
-    bool allowed(const QString& right);
 };

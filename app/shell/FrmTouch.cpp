@@ -6,6 +6,7 @@
 #include "DesktopOpener.h"
 #include "FrmLogin.h"
 #include "PromptService.h"
+#include "RightCheck.h"
 #include "Services.h"
 #include "WindowDragger.h"
 
@@ -23,7 +24,6 @@
 namespace {
 
 const QString kBlue = QStringLiteral("#1f5fa8");
-const QString kNoRight = QStringLiteral("没有权限对此功能进行操作，请联系管理员！");
 const QString kDesktopDatabase = QStringLiteral("\\mdf\\db.sqlite");
 
 QPushButton* pictureButton(const QString& caption, QStyle::StandardPixmap icon, QWidget* parent) {
@@ -194,10 +194,8 @@ void TFormTouch::enterAfterLogin(const std::function<void()>& target) {
 
 void TFormTouch::btnExpertClick() {
     enterAfterLogin([this] {
-        if (UserHasRight("chkexcept"))
+        if (CheckRight("chkexcept"))
             openExpertSearch_(this);
-        else
-            Services::prompt().info(kNoRight);
     });
 }
 
