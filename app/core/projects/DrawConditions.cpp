@@ -1,5 +1,6 @@
 #include "DrawConditions.h"
 
+#include "ProjectStore.h"
 #include "SqlRun.h"
 
 #include <QSqlQuery>
@@ -9,7 +10,7 @@ QString DrawConditions::refusalText(Result result) {
     case Result::UnknownProject:
         return QStringLiteral("没有找到这个项目，抽取条件未修改");
     case Result::DayCountNotANumber:
-        return QStringLiteral("屏蔽天数必须是数字，请重新输入");
+        return ProjectStore::dayCountText();
     case Result::SameEmployerOutOfRange:
         return QStringLiteral("同单位最多抽取人数必须在0到%1之间").arg(kMaxSameEmployer);
     case Result::Saved:
@@ -35,9 +36,8 @@ DrawConditions::Result DrawConditions::write(const QString& billID, const QStrin
                                              const QString& gapDayText, int num3, QString* error) {
     // Refused before the transaction opens, so a refusal can never leave one
     // behind on the shared connection.
-    bool isNumber = false;
-    const int gapDay = gapDayText.trimmed().toInt(&isNumber);
-    if (!isNumber || gapDay < 0)
+    int gapDay = 0;
+    if (!ProjectStore::parseDayCount(gapDayText, &gapDay))
         return Result::DayCountNotANumber;
     if (num3 < 0 || num3 > kMaxSameEmployer)
         return Result::SameEmployerOutOfRange;
