@@ -3,7 +3,7 @@
 #include "DMsys.h"
 #include "PromptService.h"
 #include "Services.h"
-#include "SqlRun.h"
+#include "SpecialtyName.h"
 #include "WindowDragger.h"
 
 #include <QHBoxLayout>
@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -71,16 +70,13 @@ void TSelectForm::choose(const QModelIndex& index) {
         return;
     // The text comes from the view every other window reads, so the caller
     // shows what the expert editor and the import match against.
-    QSqlQuery q(SysDM->ADOCon());
+    std::optional<QString> name;
     QString error;
-    if (!RunBound(q, "SELECT pr_parent, pr_name, pr_full FROM ClassRoot2 WHERE pr_id = ?", {*key},
-                  &error)) {
+    if (!SpecialtyName::of(SysDM->ADOCon(), *key, &name, &error)) {
         Services::prompt().error(error);
         return;
     }
-    displayText_.clear();
-    if (q.next())
-        displayText_ = q.value(0).isNull() ? q.value(1).toString() : q.value(2).toString();
+    displayText_ = name.value_or(QString());
     key_ = key;
     accept();
 }

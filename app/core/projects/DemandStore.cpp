@@ -1,5 +1,6 @@
 #include "DemandStore.h"
 
+#include "SpecialtyName.h"
 #include "SqlRun.h"
 
 #include <QSqlQuery>
@@ -85,12 +86,12 @@ DemandStore::AddResult DemandStore::addChecked(const QString& billID, const QStr
         // A number typed by hand comes without the picker's text: the
         // specialty must exist, and its text is the one the picker shows.
         if (typeText.isEmpty()) {
-            if (!RunBound(q, "SELECT pr_parent, pr_name, pr_full FROM ClassRoot2 WHERE pr_id = ?",
-                          {*typeName}, error))
+            std::optional<QString> name;
+            if (!SpecialtyName::of(db_, *typeName, &name, error))
                 return AddResult::Failed;
-            if (!q.next())
+            if (!name)
                 return AddResult::UnknownSpecialty;
-            typeText = q.value(0).isNull() ? q.value(1).toString() : q.value(2).toString();
+            typeText = *name;
         }
     }
 
