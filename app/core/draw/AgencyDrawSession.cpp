@@ -2,7 +2,6 @@
 
 #include "CandidatePool.h"
 #include "CanonicalRecord.h"
-#include "Clock.h"
 #include "DbContext.h"
 #include "DrawLogEntry.h"
 #include "PickWriter.h"
@@ -89,12 +88,8 @@ bool AgencyDrawSession::pick(QString* error) {
 
     PickWriter writer(db_);
     bool ok = writer.begin(billID_, nullptr, error) && writer.writeSnapshot(snapshot, error);
-    DrawLogEntry e;
-    e.drawTime = Services::clock().now();
-    e.userName = db_.currentUser();
-    e.billID = billID_;
-    e.kind = drawKindText(DrawKind::Agency);
-    e.outcome = drawOutcomeText(DrawOutcome::AgencyChosen);
+    DrawLogEntry e = DrawLogEntry::stamped(db_.currentUser(), billID_, DrawKind::Agency,
+                                           DrawOutcome::AgencyChosen);
     e.demandRow = category_;
     e.poolID = snapshot.id;
     e.poolSnapshotHash = snapshot.snapshotHash;

@@ -3,7 +3,6 @@
 #include "AppHome.h"
 #include "CandidateRules.h"
 #include "CanonicalRecord.h"
-#include "Clock.h"
 #include "ConfigIni.h"
 #include "DbContext.h"
 #include "DemandRow.h"
@@ -142,13 +141,7 @@ std::optional<DrawEngine::Outcome> DrawEngine::refusal() {
 }
 
 DrawLogEntry DrawEngine::entryFor(const QString& billID, DrawKind kind, DrawOutcome outcome) const {
-    DrawLogEntry e;
-    e.drawTime = Services::clock().now();
-    e.userName = db_.currentUser();
-    e.billID = billID;
-    e.kind = drawKindText(kind);
-    e.outcome = drawOutcomeText(outcome);
-    return e;
+    return DrawLogEntry::stamped(db_.currentUser(), billID, kind, outcome);
 }
 
 DrawEngine::Outcome DrawEngine::hasDemand(const QString& billID, bool* has) {

@@ -2,6 +2,8 @@
 
 #include "CandidatePool.h"
 #include "CanonicalRecord.h"
+#include "Clock.h"
+#include "Services.h"
 #include "SqlDateTime.h"
 #include "SqlRun.h"
 
@@ -80,6 +82,17 @@ QString DrawLogEntry::computeHash() const {
             record.add(name.constData(), v);
     }
     return record.sha256();
+}
+
+DrawLogEntry DrawLogEntry::stamped(const QString& userName, const QString& billID, DrawKind kind,
+                                   DrawOutcome outcome) {
+    DrawLogEntry e;
+    e.drawTime = Services::clock().now();
+    e.userName = userName;
+    e.billID = billID;
+    e.kind = drawKindText(kind);
+    e.outcome = drawOutcomeText(outcome);
+    return e;
 }
 
 DrawLogEntry DrawLogEntry::fromRecord(const QSqlRecord& r) {

@@ -51,6 +51,10 @@ struct DrawLogEntry {
     void describePool(const CandidatePool& pool);
     QString computeHash() const;
 
+    // A new row of the given kind and outcome, stamped with the clock's
+    // present and the user who drew.
+    static DrawLogEntry stamped(const QString& userName, const QString& billID, DrawKind kind,
+                                DrawOutcome outcome);
     static DrawLogEntry fromRecord(const QSqlRecord& record);
     // Columns in the order of insertValues(); the hash covers all of them.
     static const QStringList& columns();
