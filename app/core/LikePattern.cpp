@@ -13,3 +13,9 @@ QString LikePattern::contains(const QString& text) {
 QString LikePattern::startsWith(const QString& text) {
     return escaped(text) + '%';
 }
+
+BoundSql LikePattern::search(const QString& select, const QString& column, const QString& text) {
+    if (text.isEmpty())
+        return BoundSql(select);
+    return BoundSql(select + " WHERE " + column + " LIKE ?" + kEscape, {contains(text)});
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BoundSql.h"
+
 #include <QString>
 
 // Search boxes match what the user typed literally: % and _ are no
@@ -14,4 +16,7 @@ public:
     static QString startsWith(const QString& text);
     // text with the wildcards and the escape character escaped.
     static QString escaped(const QString& text);
+    // A one-box search: select as it stands for an empty box, else only the
+    // rows whose column contains text.
+    static BoundSql search(const QString& select, const QString& column, const QString& text);
 };

@@ -23,10 +23,7 @@ QString AvoidanceStore::refusalText(Result result) {
 }
 
 BoundSql AvoidanceStore::unitSearch(const QString& text) {
-    if (text.isEmpty())
-        return BoundSql("SELECT UnitName FROM Unit");
-    return BoundSql("SELECT UnitName FROM Unit WHERE UnitName LIKE ?" + LikePattern::kEscape,
-                    {LikePattern::contains(text)});
+    return LikePattern::search("SELECT UnitName FROM Unit", "UnitName", text);
 }
 
 BoundSql AvoidanceStore::expertSearch(const QString& name, const QString& employer) {

@@ -3,8 +3,5 @@
 #include "LikePattern.h"
 
 BoundSql CityQuery::search(const QString& text) {
-    if (text.isEmpty())
-        return BoundSql("SELECT * FROM City");
-    return BoundSql("SELECT * FROM City WHERE city LIKE ?" + LikePattern::kEscape,
-                    {LikePattern::contains(text)});
+    return LikePattern::search("SELECT * FROM City", "city", text);
 }

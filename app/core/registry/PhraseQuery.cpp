@@ -3,8 +3,5 @@
 #include "LikePattern.h"
 
 BoundSql PhraseQuery::search(const QString& text) {
-    if (text.isEmpty())
-        return BoundSql("SELECT * FROM Str");
-    return BoundSql("SELECT * FROM Str WHERE Str LIKE ?" + LikePattern::kEscape,
-                    {LikePattern::contains(text)});
+    return LikePattern::search("SELECT * FROM Str", "Str", text);
 }
