@@ -53,6 +53,16 @@ QWidget* withCaptions(const QString& before, QWidget* box, const QString& after)
     return row;
 }
 
+// A box that takes the row's width, with the button that fills it after it.
+QWidget* withButton(QWidget* box, QPushButton* button) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box, 1);
+    layout->addWidget(button);
+    return row;
+}
+
 } // namespace
 
 void TFormProjectTouch::run(QWidget* parent) {
@@ -131,12 +141,7 @@ void TFormProjectTouch::buildBasePage() {
     edtBillID->setMaxLength(kNumberLength);
     btnAutoCode = new QPushButton(QStringLiteral("自动编号[F2]"), tsBase);
     btnAutoCode->setAutoDefault(false);
-    auto* numberRow = new QWidget;
-    auto* numberLayout = new QHBoxLayout(numberRow);
-    numberLayout->setContentsMargins(0, 0, 0, 0);
-    numberLayout->addWidget(edtBillID, 1);
-    numberLayout->addWidget(btnAutoCode);
-    form->addRow(QStringLiteral("项目编号："), numberRow);
+    form->addRow(QStringLiteral("项目编号："), withButton(edtBillID, btnAutoCode));
 
     edtProjectName = new QLineEdit(tsBase);
     form->addRow(QStringLiteral("项目名称："), edtProjectName);
@@ -177,12 +182,7 @@ void TFormProjectTouch::buildBasePage() {
     edtCity->installEventFilter(this);
     btnSelectCity = new QPushButton(QStringLiteral("选择城市"), tsBase);
     btnSelectCity->setAutoDefault(false);
-    auto* cityRow = new QWidget;
-    auto* cityLayout = new QHBoxLayout(cityRow);
-    cityLayout->setContentsMargins(0, 0, 0, 0);
-    cityLayout->addWidget(edtCity, 1);
-    cityLayout->addWidget(btnSelectCity);
-    form->addRow(QStringLiteral("限定专家城市"), cityRow);
+    form->addRow(QStringLiteral("限定专家城市"), withButton(edtCity, btnSelectCity));
 
     spnNum3 = new QSpinBox(tsBase);
     spnNum3->setRange(0, 5);
