@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlError>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -61,19 +60,6 @@ void TprojectSearchForm::btnQueryClick() {
         dbgrdh->setItemDelegateForColumn(qry()->record().indexOf("IsSave"), archivedColumn_);
 }
 
-BoundTableModel* TprojectSearchForm::foundProjects() {
-    auto* found = new BoundTableModel(nullptr, SysDM->ADOCon());
-    found->setTable("project");
-    found->setBoundFilter(ProjectQuery::condition(searched_));
-    if (qry()->sortColumn() >= 0)
-        found->setSort(qry()->sortColumn(), qry()->sortOrder());
-    else
-        found->setSort(found->fieldIndex("BillID"), Qt::AscendingOrder);
-    if (!found->select())
-        Services::prompt().error(found->lastError().text());
-    return found;
-}
-
 QString TprojectSearchForm::currentBillID() const {
     const int row = currentRow();
     if (!qry()->isOpen() || row < 0)
@@ -102,7 +88,8 @@ void TprojectSearchForm::openProject(int row) {
     const QString bill = qry()->record(row).value("BillID").toString();
     if (bill.isEmpty())
         return;
-    BoundTableModel* found = foundProjects();
+    BoundTableModel* found =
+        editableRows("project", ProjectQuery::condition(searched_), QStringLiteral("BillID"));
     // The grid's row, found again by its number in the editor's set.
     const int at = found->findRow("BillID", bill);
     {

@@ -2,7 +2,6 @@
 
 #include "FrmBaseSearch.h"
 
-class BoundTableModel;
 class QLabel;
 class QStyledItemDelegate;
 
@@ -16,9 +15,6 @@ public:
 
     QLabel* lblHint;
 
-    // The projects found, as an editable set in the grid's order, for the
-    // editor; the caller owns it.
-    BoundTableModel* foundProjects();
     // The number of the grid's current project; empty when there is none.
     QString currentBillID() const;
 

@@ -2,7 +2,6 @@
 
 #include "AgencyQuery.h"
 #include "BoundTableModel.h"
-#include "DMsys.h"
 #include "FrmDL.h"
 #include "SqlListModel.h"
 
@@ -64,12 +63,7 @@ void TDLSearchForm::openAgency(int row) {
     if (row < 0)
         return;
     // The same agencies in the same order as the grid, as an editable set.
-    auto* found = new BoundTableModel(nullptr, SysDM->ADOCon());
-    found->setTable("DL");
-    found->setBoundFilter(AgencyQuery::condition(edtQuery->text(), category()));
-    if (qry()->sortColumn() >= 0)
-        found->setSort(qry()->sortColumn(), qry()->sortOrder());
-    found->select();
+    auto* found = editableRows("DL", AgencyQuery::condition(edtQuery->text(), category()));
     {
         TDLForm form(this, found, row);
         form.exec();

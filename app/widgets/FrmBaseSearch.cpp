@@ -1,5 +1,6 @@
 #include "FrmBaseSearch.h"
 
+#include "BoundTableModel.h"
 #include "DMsys.h"
 #include "GridExport.h"
 #include "PromptService.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSqlError>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -59,6 +61,20 @@ void TBaseSearchForm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     TBaseListForm::keyPressEvent(event);
+}
+
+BoundTableModel* TBaseSearchForm::editableRows(const QString& table, const BoundSql& condition,
+                                               const QString& defaultSortField) {
+    auto* rows = new BoundTableModel(nullptr, SysDM->ADOCon());
+    rows->setTable(table);
+    rows->setBoundFilter(condition);
+    if (qry_->sortColumn() >= 0)
+        rows->setSort(qry_->sortColumn(), qry_->sortOrder());
+    else if (!defaultSortField.isEmpty())
+        rows->setSort(rows->fieldIndex(defaultSortField), Qt::AscendingOrder);
+    if (!rows->select())
+        Services::prompt().error(rows->lastError().text());
+    return rows;
 }
 
 bool TBaseSearchForm::openQuery(const BoundSql& query) {

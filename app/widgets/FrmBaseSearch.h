@@ -3,6 +3,7 @@
 #include "BoundSql.h"
 #include "FrmBaseList.h"
 
+class BoundTableModel;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,11 @@ public:
     bool openQuery(const BoundSql& query);
     // Enter anywhere in the window clicks "查询".
     void setKeyPreview(bool on);
+    // The rows the grid shows, as an editable set of table for a record
+    // window: the same condition, in the grid's order (by defaultSortField
+    // while the grid is unsorted). The caller owns it.
+    BoundTableModel* editableRows(const QString& table, const BoundSql& condition,
+                                  const QString& defaultSortField = {});
 
 public slots:
     virtual void btnAddClick() {}
