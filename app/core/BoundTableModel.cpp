@@ -85,3 +85,17 @@ int BoundTableModel::findRow(const QString& field, const QVariant& value) {
             return row;
     }
 }
+
+bool BoundTableModel::submitAllInTransaction(QString* error) {
+    QSqlDatabase db = database();
+    if (!BeginTransaction(db, error))
+        return false;
+    const bool ok = submitAll();
+    if (!ok && error)
+        *error = lastError().text();
+    if (FinishTransaction(db, ok, error))
+        return true;
+    if (ok)
+        select(); // the commit failed: show what the database holds
+    return false;
+}

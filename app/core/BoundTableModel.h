@@ -24,6 +24,11 @@ public:
 
     bool select() override;
 
+    // Writes every pending change in one transaction: all or nothing. After
+    // a failed commit the rows are read again, to show what the database
+    // holds. False with the reason.
+    bool submitAllInTransaction(QString* error);
+
     // The whole statement select() runs, for an export of the same rows.
     BoundSql boundSelect() const;
 

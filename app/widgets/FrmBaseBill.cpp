@@ -6,7 +6,6 @@
 #include "PromptService.h"
 #include "RecordEditor.h"
 #include "Services.h"
-#include "SqlRun.h"
 
 #include <QAction>
 #include <QFrame>
@@ -108,15 +107,8 @@ bool TBaseBillForm::confirmDetail() {
     switch (Services::prompt().question(QStringLiteral("明细表数据未保存？是否保存数据?"),
                                         QStringLiteral("保存提示"), false, true)) {
     case PromptService::Answer::Yes: {
-        QSqlDatabase db = detail_->database();
         QString error;
-        bool ok = BeginTransaction(db, &error);
-        if (ok) {
-            ok = detail_->submitAll();
-            if (!ok)
-                error = detail_->lastError().text();
-            ok = FinishTransaction(db, ok, &error);
-        }
+        const bool ok = detail_->submitAllInTransaction(&error);
         if (!ok)
             Services::prompt().error(RecordEditor::saveFailedText(error));
         return ok;

@@ -4,7 +4,6 @@
 #include "PromptService.h"
 #include "Services.h"
 #include "SqlDateTime.h"
-#include "SqlRun.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,17 +166,7 @@ bool RecordEditor::edit() {
 }
 
 bool RecordEditor::submitInTransaction(QString* error) {
-    QSqlDatabase db = model_->database();
-    if (!BeginTransaction(db, error))
-        return false;
-    const bool ok = model_->submitAll();
-    if (!ok && error)
-        *error = model_->lastError().text();
-    if (FinishTransaction(db, ok, error))
-        return true;
-    if (ok)
-        model_->select(); // the commit failed: show what the database holds
-    return false;
+    return model_->submitAllInTransaction(error);
 }
 
 bool RecordEditor::post() {

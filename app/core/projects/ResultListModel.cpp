@@ -1,6 +1,5 @@
 #include "ResultListModel.h"
 
-#include <QSqlError>
 #include <QSqlRecord>
 
 ResultListModel::ResultListModel(QObject* parent, const QSqlDatabase& db, const QString& billID)
@@ -37,13 +36,7 @@ Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const {
 }
 
 bool ResultListModel::post(QString* error) {
-    if (!isDirty())
-        return true;
-    if (submitAll())
-        return true;
-    if (error)
-        *error = lastError().text();
-    return false;
+    return !isDirty() || submitAllInTransaction(error);
 }
 
 QStringList ResultListModel::manualStates() {
