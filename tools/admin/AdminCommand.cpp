@@ -1,65 +1,23 @@
 #include "AdminCommand.h"
 
-#include "AppHome.h"
-#include "ConfigIni.h"
-#include "ConsolePrompt.h"
+#include "AdminExperts.h"
+#include "AdminInitData.h"
+#include "AdminSupport.h"
 #include "DMsys.h"
 #include "DrawAudit.h"
 #include "DrawEngine.h"
 #include "ProjectDraw.h"
 #include "ProjectOverview.h"
-#include "Services.h"
-#include "Waiter.h"
 
 namespace {
 
 constexpr char kUsage[] = "usage: panelpick-admin draw BILLID [--redraw]\n"
                           "       panelpick-admin audit BILLID\n"
                           "       panelpick-admin project list\n"
-                          "       panelpick-admin project show BILLID\n";
-
-// The tool draws at once: the pacing is there for the eyes of a window's user.
-class NoWait : public Waiter {
-public:
-    void wait(int) override {}
-};
-
-// Installs the tool's services for the length of one command.
-class ToolServices {
-public:
-    explicit ToolServices(QString* err) : prompt_(err) {
-        Services::setPrompt(&prompt_);
-        Services::setWaiter(&noWait_);
-    }
-    ~ToolServices() {
-        Services::setPrompt(nullptr);
-        Services::setWaiter(nullptr);
-    }
-
-private:
-    ConsolePrompt prompt_;
-    NoWait noWait_;
-};
-
-// As the entry screen does: DBType "0" is the server named by conn.udl,
-// anything else the desktop file.
-bool openDatabase(TSysDM& dm, QString* err) {
-    const QString type = ConfigIni::readString("Login", "DBType", "1");
-    dm.setDbType(type == "0" ? "0" : "1");
-    if (type != "0")
-        return dm.OpenAccessDatabase("\\mdf\\db.sqlite");
-    QString error;
-    if (dm.OpenServerDatabase(AppHome::path("conn.udl"), &error))
-        return true;
-    *err += QStringLiteral("连接数据库失败：%1\n").arg(error);
-    return false;
-}
-
-QString toolUser() {
-    const QString login = qEnvironmentVariable("USER");
-    return login.isEmpty() ? QStringLiteral("panelpick-admin")
-                           : QStringLiteral("panelpick-admin (%1)").arg(login);
-}
+                          "       panelpick-admin project show BILLID\n"
+                          "       panelpick-admin import-experts FILE [--sheet NAME]\n"
+                          "       panelpick-admin export-experts FILE.xlsx [--query TEXT]\n"
+                          "       panelpick-admin init-data --yes\n";
 
 int draw(TSysDM& dm, const QString& billID, bool redraw, QString* out, QString* err) {
     ProjectDraw actions(dm.context(), dm.drawEngine());
@@ -138,10 +96,16 @@ int runAdmin(const QStringList& arguments, QString* out, QString* err) {
         }
         ToolServices services(err);
         TSysDM dm;
-        if (!openDatabase(dm, err))
+        if (!openToolDatabase(dm, err))
             return 1;
         return project(dm, rest, out, err);
     }
+    if (command == "import-experts")
+        return importExperts(rest, out, err);
+    if (command == "export-experts")
+        return exportExperts(rest, out, err);
+    if (command == "init-data")
+        return initData(rest, out, err);
     bool redraw = false;
     if (command == "draw" && rest.removeAll("--redraw") > 0)
         redraw = true;
@@ -154,7 +118,7 @@ int runAdmin(const QStringList& arguments, QString* out, QString* err) {
 
     ToolServices services(err);
     TSysDM dm;
-    if (!openDatabase(dm, err))
+    if (!openToolDatabase(dm, err))
         return 1;
     dm.setCurrentUser(toolUser());
     return command == "draw" ? draw(dm, billID, redraw, out, err) : audit(dm, billID, out, err);
