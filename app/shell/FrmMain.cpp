@@ -26,6 +26,7 @@
 #include "SetParamFrm.h"
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -239,7 +240,15 @@ void TMainForm::btn4Click() {
             QStringLiteral("初始化将清空专家库所有专家信息及所有项目信息，无法恢复，确认吗？"),
             QStringLiteral("重要提示信息"), true, false) != PromptService::Answer::Yes)
         return;
-    ShowNotYetAvailable(QStringLiteral("初始化"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const DataInitialiser::Outcome outcome = SysDM->InitialiseData();
+    QApplication::restoreOverrideCursor();
+    if (!outcome.ok) {
+        Services::prompt().error(
+            QStringLiteral("数据初始化失败，数据未作任何改动：\n%1").arg(outcome.error));
+        return;
+    }
+    Services::prompt().info(TSysDM::initialisedMessage(outcome));
 }
 
 void TMainForm::btnInClick() {

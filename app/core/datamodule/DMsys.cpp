@@ -1,6 +1,7 @@
 #include "DMsys.h"
 
 #include "AppHome.h"
+#include "Clock.h"
 #include "DataLink.h"
 #include "PromptService.h"
 #include "SerialCode.h"
@@ -10,6 +11,7 @@
 #include "SqliteJournal.h"
 #include "draw/DrawEngine.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -226,4 +228,21 @@ CandidatePool& TSysDM::qryTypeSeek() {
 
 void TSysDM::setDrawProgress(DrawProgress* progress) {
     draw_->setProgress(progress);
+}
+
+DataInitialiser::Outcome TSysDM::InitialiseData() {
+    return DataInitialiser::run(context_, Services::clock().now(), currentUser());
+}
+
+QString TSysDM::initialisedMessage(const DataInitialiser::Outcome& outcome) {
+    QString text = QStringLiteral("成功执行数据初始化!\n\n");
+    if (!outcome.fileCopy.isEmpty())
+        text += QStringLiteral("初始化前的整个数据库已备份为：\n%1\n")
+                    .arg(QDir::toNativeSeparators(outcome.fileCopy));
+    text += QStringLiteral(
+                "原专家、项目及抽取结果另存于数据库的表 expert%1、project%1、projectList%1 中。\n")
+                .arg(outcome.tableSuffix);
+    text += QStringLiteral("抽取日志（DrawLog）已保留，以往的抽取仍可核验。\n\n"
+                           "如需恢复数据，请联系技术支持：https://panelpick.org");
+    return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataInitialiser.h"
 #include "DbContext.h"
 #include "DbEngine.h"
 
@@ -67,6 +68,12 @@ public:
     QSqlQueryModel* qrysp() const { return qrysp_; }
 
     static bool isPlainIdentifier(const QString& name);
+
+    // Copies the database, then empties the register and every project (see
+    // DataInitialiser), by the current user at the clock's present.
+    DataInitialiser::Outcome InitialiseData();
+    // The success message, naming the copies.
+    static QString initialisedMessage(const DataInitialiser::Outcome& outcome);
 
     // What the database lacks of the draw's audit tables; empty when complete.
     QString missingAuditTables() const;

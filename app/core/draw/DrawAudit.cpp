@@ -158,7 +158,11 @@ DrawAudit::Report DrawAudit::verify(const DbContext& db, const QString& billID) 
             }
             prev = e.rowHash;
             lastID = e.id;
-            if (e.billID == billID)
+            // Rows before an initialisation belong to projects that were
+            // emptied then; their numbers may have been given out again.
+            if (e.kind == drawKindText(DrawKind::Initialise))
+                project.clear();
+            else if (e.billID == billID)
                 project.push_back(std::move(e));
         }
     }
@@ -218,8 +222,10 @@ DrawAudit::Report DrawAudit::verify(const DbContext& db, const QString& billID) 
 QString DrawAudit::projectHead(const DbContext& db, const QString& billID, QString* error) {
     QSqlQuery q(db.connection());
     q.setForwardOnly(true);
-    if (!RunBound(q, "SELECT rowHash FROM DrawLog WHERE billid = ? ORDER BY id DESC", {billID},
-                  error) ||
+    if (!RunBound(q,
+                  "SELECT rowHash FROM DrawLog WHERE billid = ? AND id > (SELECT COALESCE(MAX(id), "
+                  "0) FROM DrawLog WHERE drawKind = ?) ORDER BY id DESC",
+                  {billID, drawKindText(DrawKind::Initialise)}, error) ||
         !q.next())
         return {};
     return q.value(0).toString();

@@ -16,6 +16,8 @@ class DbContext;
 //  3. every result row of the project was written by a logged pick.
 // An agency draw's row is checked against the list it was drawn from: the
 // agency it names is the entry at its index. It is no expert pick.
+// A project's rows are those since the last data initialisation: the
+// projects before it were emptied and their numbers given out again.
 // The first row that does not hold is named; the rest is not looked at.
 class DrawAudit {
 public:

@@ -4,8 +4,11 @@
 
 // How an expert came into a project's draw result; recorded with every pick in
 // the audit trail. A redraw, which empties the result, is recorded too, and so
-// is the draw of a project's bidding agency, which picks no expert.
-enum class DrawKind { Initial, Replacement, Manual, Emergency, Redraw, Agency };
+// is the draw of a project's bidding agency, which picks no expert. The data
+// initialisation, which empties every project, leaves a row of its own (no
+// project): project numbers start again after it, and a project's audit is
+// its rows since the last one.
+enum class DrawKind { Initial, Replacement, Manual, Emergency, Redraw, Agency, Initialise };
 
 inline QString drawKindText(DrawKind kind) {
     switch (kind) {
@@ -19,6 +22,8 @@ inline QString drawKindText(DrawKind kind) {
         return QStringLiteral("redraw");
     case DrawKind::Agency:
         return QStringLiteral("agency");
+    case DrawKind::Initialise:
+        return QStringLiteral("initialise");
     case DrawKind::Initial:
         break;
     }
@@ -37,7 +42,8 @@ enum class DrawOutcome {
     // The candidate's mobile number is already in the project's result, so
     // the candidate is not eligible (one person must not sit twice).
     DuplicateMobile,
-    // The project's result was emptied by a redraw.
+    // The project's result was emptied by a redraw, or every project by the
+    // data initialisation.
     Cleared,
     // An agency was drawn from the agencies of one project category; the row
     // names it in its note, never as an expert.

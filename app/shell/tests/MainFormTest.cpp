@@ -126,9 +126,17 @@ TEST_P(MainFormTest, OnlyAdminInitialisesAndOnlyAfterConfirming) {
     EXPECT_EQ(prompt.shown[0].text,
               "初始化将清空专家库所有专家信息及所有项目信息，无法恢复，确认吗？");
 
+    ASSERT_TRUE(db->exec("INSERT INTO expert (expertID, expertName) VALUES ('0001', '张三')"));
     prompt.answers = {PromptService::Answer::Yes};
     form.btn4->trigger();
-    EXPECT_EQ(prompt.last(), "“初始化”功能尚未提供。");
+    ASSERT_EQ(prompt.shown.size(), 3);
+    EXPECT_EQ(prompt.shown[2].title, "提示");
+    EXPECT_TRUE(prompt.last().startsWith("成功执行数据初始化!")) << qPrintable(prompt.last());
+    EXPECT_TRUE(prompt.last().contains("DrawLog")) << "the message says the draw log is kept";
+    if (GetParam() == DbEngine::Sqlite) {
+        EXPECT_TRUE(prompt.last().contains(".sqlite")) << "the message names the copy";
+    }
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM expert").toInt(), 0);
 }
 
 TEST_P(MainFormTest, ShowsTheUserAsTypedAndHidesWhatTheOfficeDoesNotUse) {
