@@ -148,10 +148,23 @@ TEST_P(AdminCommand, WrongUsageIsRefused) {
     for (const QStringList& args :
          {QStringList{}, QStringList{"draw"}, QStringList{"audit", "A", "B"},
           QStringList{"print", kBill}, QStringList{"audit", "--redraw"}, QStringList{"project"},
-          QStringList{"project", "show"}, QStringList{"project", "list", kBill}}) {
+          QStringList{"project", "show"}, QStringList{"project", "list", kBill},
+          QStringList{"init-data"}, QStringList{"init-data", "--yes", "now"}}) {
         EXPECT_EQ(run(args), 2) << args.join(' ').toStdString();
         EXPECT_TRUE(err.startsWith("usage:"));
     }
+}
+
+TEST_P(AdminCommand, InitDataCopiesThenEmptiesAndTheAuditStillHolds) {
+    ASSERT_EQ(run({"draw", kBill}), 0) << err.toStdString();
+    const qint64 logRows = s->scalar("select count(*) from DrawLog").toLongLong();
+    ASSERT_EQ(run({"init-data", "--yes"}), 0) << err.toStdString();
+    EXPECT_TRUE(out.startsWith("成功执行数据初始化!")) << out.toStdString();
+    for (const char* table : {"expert", "project", "ProjectList", "ProjectSpeciality"})
+        EXPECT_EQ(s->scalar(QString("select count(*) from ") + table).toInt(), 0) << table;
+    EXPECT_EQ(s->scalar("select count(*) from DrawLog").toLongLong(), logRows + 1);
+    ASSERT_EQ(run({"audit", kBill}), 0) << err.toStdString();
+    EXPECT_EQ(out, "verified 0 picks\n") << "the emptied project's picks are history";
 }
 
 PANELPICK_ON_EVERY_ENGINE(AdminCommand);
