@@ -1,35 +1,33 @@
 #pragma once
 
 #include "Workbook.h"
+#include "XlsContents.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-class QTemporaryFile;
-
-// An Excel 97-2003 workbook (.xls, BIFF in an OLE2 compound file), read with
-// freexl. freexl opens files by name only, so bytes in memory are written to
-// a temporary file first, kept while the workbook is open.
+// An Excel 97-2003 workbook (.xls), read whole by the reader process
+// panelpick-xlsread beside the program, so that a crafted file cannot harm
+// the program: a reader that dies, hangs past kTimeoutMs or grows past
+// kMaxMemory means a damaged file.
 class XlsWorkbook : public Workbook {
 public:
-    ~XlsWorkbook() override;
+    static constexpr int kTimeoutMs = 60000;
+    static constexpr qint64 kMaxMemory = qint64(2) << 30;
 
     // Null with the reason when the file is no readable .xls workbook.
     static std::unique_ptr<Workbook> openFile(const QString& path, QString* reason);
+    // The reader takes a file: bytes are written to a temporary one first.
     static std::unique_ptr<Workbook> fromBytes(const QByteArray& bytes, QString* reason);
+    // The reader program: in the folder of the running program.
+    static QString readerProgram();
 
     QStringList sheetNames() const override;
     bool readSheet(const QString& name, SheetTable* table, QString* error) override;
 
 private:
-    XlsWorkbook(const void* handle, std::unique_ptr<QTemporaryFile> copy);
-    static std::unique_ptr<Workbook> open(const QString& path, std::unique_ptr<QTemporaryFile> copy,
-                                          QString* reason);
-    bool readNames(QString* reason);
-    bool readCells(unsigned short index, SheetTable* table, QString* reason) const;
+    explicit XlsWorkbook(const XlsContents& contents);
 
-    const void* handle_;
-    std::unique_ptr<QTemporaryFile> copy_;
-    QStringList names_;
+    XlsContents contents_;
 };

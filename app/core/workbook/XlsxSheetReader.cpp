@@ -2,7 +2,6 @@
 
 #include "ExcelValue.h"
 #include "SheetGrid.h"
-#include "WorkbookMessage.h"
 #include "XlsxXml.h"
 
 #include <QVariant>
@@ -55,6 +54,51 @@ NumberFormat::Kind XlsxSheetReader::styleKind(QStringView style) const {
     const qsizetype index = ok ? 0 : style.toLongLong(&ok);
     return ok && index >= 0 && index < styleKinds_.size() ? styleKinds_.at(index)
                                                           : NumberFormat::Kind::Number;
+}
+
+bool XlsxSheetReader::cellValue(const QXmlStreamAttributes& attributes, const QString* stored,
+                                const QString& inlineText, QVariant* value, QString* detail) const {
+    const QStringView type = attributes.value(QLatin1String("t"));
+    if (type == u"inlineStr") {
+        *value = inlineText;
+    } else if (!stored || type == u"e") {
+        // No value, or an error such as #N/A: an empty cell.
+        *value = QVariant();
+    } else if (type == u"s") {
+        bool ok = false;
+        const qsizetype index = stored->trimmed().toLongLong(&ok);
+        if (!ok || index < 0 || index >= sharedStrings_.size()) {
+            *detail = QStringLiteral("没有第%1个共享字符串").arg(*stored);
+            return false;
+        }
+        *value = sharedStrings_.at(index);
+    } else if (type == u"str") {
+        *value = *stored; // a formula's text result
+    } else if (type == u"b") {
+        const QString flag = stored->trimmed();
+        if (flag != u"0" && flag != u"1" && flag != u"true" && flag != u"false")
+            return false;
+        *value = flag == u"1" || flag == u"true";
+    } else if (type == u"d") {
+        *value = ExcelValue::isoDate(*stored, styleKind(attributes.value(QLatin1String("s"))));
+        if (!value->isValid())
+            *value = *stored;
+    } else if (type.isEmpty() || type == u"n") {
+        *value = QVariant();
+        if (!stored->trimmed().isEmpty()) {
+            bool ok = false;
+            const double number = stored->toDouble(&ok);
+            if (!ok)
+                return false;
+            *value = ExcelValue::serial(number, styleKind(attributes.value(QLatin1String("s"))),
+                                        date1904_);
+        }
+    } else {
+        return false;
+    }
+    if (value->typeId() == QMetaType::QString && value->toString().isEmpty())
+        *value = QVariant();
+    return true;
 }
 
 bool XlsxSheetReader::read(const QByteArray& bytes, const QString& part, SheetGrid* grid,
@@ -120,50 +164,12 @@ bool XlsxSheetReader::read(const QByteArray& bytes, const QString& part, SheetGr
         if (xml.hasError())
             break;
 
-        const QStringView type = attributes.value(QLatin1String("t"));
         QVariant value;
-        if (type == u"inlineStr") {
-            value = inlineText;
-        } else if (!hasStored || type == u"e") {
-            // No value, or an error such as #N/A: an empty cell.
-        } else if (type == u"s") {
-            bool ok = false;
-            const qsizetype index = stored.trimmed().toLongLong(&ok);
-            if (!ok || index < 0 || index >= sharedStrings_.size()) {
-                *reason = WorkbookMessage::corrupt(QStringLiteral("%1第%2行：没有第%3个共享字符串")
-                                                       .arg(part)
-                                                       .arg(xml.lineNumber())
-                                                       .arg(stored));
-                return false;
-            }
-            value = sharedStrings_.at(index);
-        } else if (type == u"str") {
-            value = stored; // a formula's text result
-        } else if (type == u"b") {
-            const QString flag = stored.trimmed();
-            if (flag != u"0" && flag != u"1" && flag != u"true" && flag != u"false")
-                return broken();
-            value = flag == u"1" || flag == u"true";
-        } else {
-            const NumberFormat::Kind kind = styleKind(attributes.value(QLatin1String("s")));
-            if (type == u"d") {
-                value = ExcelValue::isoDate(stored, kind);
-                if (!value.isValid())
-                    value = stored;
-            } else if (type.isEmpty() || type == u"n") {
-                if (!stored.trimmed().isEmpty()) {
-                    bool ok = false;
-                    const double number = stored.toDouble(&ok);
-                    if (!ok)
-                        return broken();
-                    value = ExcelValue::serial(number, kind, date1904_);
-                }
-            } else {
-                return broken();
-            }
+        QString detail;
+        if (!cellValue(attributes, hasStored ? &stored : nullptr, inlineText, &value, &detail)) {
+            *reason = XlsxXml::failure(xml, part, detail);
+            return false;
         }
-        if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
-            value = QVariant();
         if (!grid->set(cellRow, cellColumn, value, reason))
             return false;
     }

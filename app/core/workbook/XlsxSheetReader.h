@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QVariant;
+class QXmlStreamAttributes;
 class SheetGrid;
 
 // Reads one worksheet part of an .xlsx (xl/worksheets/sheetN.xml) into a
@@ -22,6 +24,11 @@ public:
 
 private:
     NumberFormat::Kind styleKind(QStringView style) const;
+    // A cell's value from its type (t), style (s) and stored text (<v>, null
+    // when absent) or inline string; false, with what is wrong when it can
+    // be said, when the text does not fit the type.
+    bool cellValue(const QXmlStreamAttributes& attributes, const QString* stored,
+                   const QString& inlineText, QVariant* value, QString* detail) const;
 
     const QStringList& sharedStrings_;
     const QList<NumberFormat::Kind>& styleKinds_;

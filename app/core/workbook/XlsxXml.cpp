@@ -68,6 +68,7 @@ QString XlsxXml::richText(QXmlStreamReader& xml) {
     return unescape(text);
 }
 
-QString XlsxXml::failure(const QXmlStreamReader& xml, const QString& part) {
-    return WorkbookMessage::corrupt(QStringLiteral("%1第%2行").arg(part).arg(xml.lineNumber()));
+QString XlsxXml::failure(const QXmlStreamReader& xml, const QString& part, const QString& detail) {
+    const QString where = QStringLiteral("%1第%2行").arg(part).arg(xml.lineNumber());
+    return WorkbookMessage::corrupt(detail.isEmpty() ? where : where + u'：' + detail);
 }

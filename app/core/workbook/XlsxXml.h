@@ -13,6 +13,8 @@ public:
     // text. Excel's escapes of characters XML cannot carry ("_x000D_") are
     // undone.
     static QString richText(QXmlStreamReader& xml);
-    // Why a part could not be parsed, naming the part and the line.
-    static QString failure(const QXmlStreamReader& xml, const QString& part);
+    // Why a part could not be parsed, naming the part, the line and what is
+    // wrong there when it can be said.
+    static QString failure(const QXmlStreamReader& xml, const QString& part,
+                           const QString& detail = {});
 };
