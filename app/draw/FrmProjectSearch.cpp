@@ -1,6 +1,7 @@
 #include "FrmProjectSearch.h"
 
 #include "BoundTableModel.h"
+#include "CheckBoxColumn.h"
 #include "DMsys.h"
 #include "FrmProjectBill.h"
 #include "FrmProjectTouch.h"
@@ -13,27 +14,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-// The archived flag as a check box rather than a number.
-class ArchivedColumn : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->features |= QStyleOptionViewItem::HasCheckIndicator;
-        option->checkState = index.data().toInt() == 1 ? Qt::Checked : Qt::Unchecked;
-        option->text.clear();
-    }
-};
-
-} // namespace
 
 TprojectSearchForm::TprojectSearchForm(QWidget* parent) : TBaseSearchForm(parent) {
     setWindowTitle(QStringLiteral("项目查询"));
@@ -43,7 +25,8 @@ TprojectSearchForm::TprojectSearchForm(QWidget* parent) : TBaseSearchForm(parent
                 {"projectName", QStringLiteral("项目名称")},
                 {"ProjcetUnit", QStringLiteral("项目单位")},
                 {"IsSave", QStringLiteral("是否归档")}});
-    archivedColumn_ = new ArchivedColumn(this);
+    // The archived flag as a check box rather than a number.
+    archivedColumn_ = new CheckBoxColumn(this);
     lblHint = new QLabel(ProjectQuery::hint(), this);
     lblHint->setContentsMargins(10, 2, 10, 6);
     bodyLayout()->insertWidget(bodyLayout()->indexOf(pnlTop) + 1, lblHint);

@@ -2,8 +2,8 @@
 
 #include "FrmBaseSearch.h"
 
+class CheckBoxColumn;
 class QLabel;
-class QStyledItemDelegate;
 
 // "项目查询": finds projects by name, unit or pinyin initials; opens them in
 // the project editor, deletes them with everything that belongs to them,
@@ -28,5 +28,5 @@ public slots:
 private:
     // The text of the last search: the editor walks the same rows.
     QString searched_;
-    QStyledItemDelegate* archivedColumn_;
+    CheckBoxColumn* archivedColumn_;
 };

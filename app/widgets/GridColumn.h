@@ -11,3 +11,11 @@ struct GridColumn {
 };
 
 using GridColumns = QList<GridColumn>;
+
+// The grid columns of a list of export columns (fields and titles).
+template <class Columns> GridColumns gridColumnsOf(const Columns& columns) {
+    GridColumns grid;
+    for (const auto& c : columns)
+        grid.append({c.field, c.title});
+    return grid;
+}
