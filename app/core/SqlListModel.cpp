@@ -87,28 +87,36 @@ bool SqlListModel::reopen(QString* error) {
     open_ = false;
     rows_ = 0;
     QString reason;
-    QSqlQuery count(db_);
-    count.setForwardOnly(true);
-    const BoundSql counting("SELECT COUNT(*) FROM (" + withoutTrailingOrderBy(base_.text()) +
-                                ") counted",
-                            base_.values());
     QSqlQuery first(db_);
     first.setForwardOnly(true);
-    const bool ok = RunBound(count, counting, &reason) && count.next() &&
-                    RunBound(first, orderedStatement() + dialect_->page(0, kPageRows), &reason);
+    bool ok = RunBound(first, orderedStatement() + dialect_->page(0, kPageRows), &reason);
+    QList<QSqlRecord> rows;
     if (ok) {
-        rows_ = count.value(0).toInt();
         layout_ = first.record();
-        QList<QSqlRecord> rows;
         while (first.next())
             rows << first.record();
-        // Rows added since the count still show on the first page.
-        rows_ = std::max(rows_, static_cast<int>(rows.size()));
+        rows_ = static_cast<int>(rows.size());
+    }
+    // A result that fits on its first page is counted by reading it, so that
+    // a search that has to read the whole table for a few rows reads it once.
+    QSqlQuery count(db_);
+    if (ok && rows.size() >= kPageRows) {
+        count.setForwardOnly(true);
+        const BoundSql counting("SELECT COUNT(*) FROM (" + withoutTrailingOrderBy(base_.text()) +
+                                    ") counted",
+                                base_.values());
+        ok = RunBound(count, counting, &reason) && count.next();
+        // The rows of the first page show even when some went before the count.
+        if (ok)
+            rows_ = std::max(count.value(0).toInt(), rows_);
+    }
+    if (ok) {
         pages_.insert(0, rows);
         pageUse_ << 0;
         open_ = true;
     } else {
         layout_ = QSqlRecord();
+        rows_ = 0;
         if (error)
             *error = reason.isEmpty() ? count.lastError().text() : reason;
     }

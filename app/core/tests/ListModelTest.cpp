@@ -54,6 +54,22 @@ TEST_P(ListModelTest, SortingRunsOverTheWholeResultAndKeepsTheTitles) {
     EXPECT_FALSE(model.isOpen());
 }
 
+// A result that fits on its first page is counted from that page, a larger
+// one by the database: every row is there either way, and no more.
+TEST_P(ListModelTest, EveryRowIsListedOnEitherSideOfThePageSize) {
+    constexpr int page = SqlListModel::kPageRows;
+    fill(2 * page + 1);
+    SqlListModel model(nullptr, db->dm().ADOCon());
+    for (const int rows : {0, 1, page - 1, page, page + 1, 2 * page + 1}) {
+        ASSERT_TRUE(model.open(BoundSql("select expertID from expert where expertID < ?",
+                                        {QString("%1").arg(rows, 5, 10, QChar('0'))})));
+        EXPECT_EQ(model.rowCount(), rows);
+        if (rows > 0) {
+            EXPECT_EQ(model.index(rows - 1, 0).data().toInt(), rows - 1) << rows;
+        }
+    }
+}
+
 TEST_P(ListModelTest, ATableModelFilterIsBoundAndEditsAreStored) {
     fill(3);
     ASSERT_TRUE(db->exec("insert into expert (expertID, expertName) values ('X1', 'O''Brien')"));
