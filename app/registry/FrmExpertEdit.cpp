@@ -5,6 +5,8 @@
 #include "DMsys.h"
 #include "EditNavigator.h"
 #include "ExpertPhoto.h"
+#include "FrmSearchCity.h"
+#include "FrmSearchUnit.h"
 #include "FrmSelect.h"
 #include "NotYetAvailable.h"
 #include "PhotoBox.h"
@@ -413,11 +415,24 @@ void TExpertEditForm::btnLoadPhotoClick() {
 }
 
 void TExpertEditForm::btnSelectUnitClick() {
-    ShowNotYetAvailable(QStringLiteral("选择工作单位"));
+    TSearchUnitForm picker(this);
+    picker.exec();
+    if (picker.chosen())
+        takeChoice(edtEmployer, picker.unitName());
 }
 
 void TExpertEditForm::btnSelectCityClick() {
-    ShowNotYetAvailable(QStringLiteral("选择所在城市"));
+    TSearchCityForm picker(this);
+    picker.exec();
+    if (picker.chosen())
+        takeChoice(edtCity, picker.city());
+}
+
+void TExpertEditForm::takeChoice(QLineEdit* box, const QString& choice) {
+    // The picker speaks for the user: the record is being edited.
+    if (!editor()->edit())
+        return;
+    box->setText(choice);
 }
 
 QString TExpertEditForm::numberForLinks() {

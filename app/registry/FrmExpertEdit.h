@@ -104,6 +104,8 @@ private:
     int pickSpecialty();
     void showLinkResult(TDataModuleExpert::LinkResult result, const QString& error);
     void stop(const QString& message, QWidget* page, QWidget* box);
+    // A picker's choice into a box of the record.
+    void takeChoice(QLineEdit* box, const QString& choice);
 
     int mode_;
     TDataModuleExpert experts_;

@@ -3,11 +3,10 @@
 #include "EngineTest.h"
 #include "ExpertPhoto.h"
 #include "FrmExpertEdit.h"
-#include "FrmSelect.h"
-#include "ModalProbe.h"
 #include "PhotoBox.h"
 #include "RecordEditor.h"
 #include "ScriptedPrompt.h"
+#include "SpecialtyPick.h"
 #include "SqlListModel.h"
 #include "TempHome.h"
 
@@ -203,17 +202,6 @@ TEST_P(ExpertEditFormTest, LinkButtonsNeedASavedExpert) {
     }
 }
 
-// Chooses the node in the specialty picker the action opens.
-void chooseInPicker(const std::function<void()>& action, int key) {
-    const QString caption = ModalProbe::captionOpenedBy(action, [key](QWidget* w) {
-        auto* picker = qobject_cast<TSelectForm*>(w);
-        ASSERT_NE(picker, nullptr);
-        ASSERT_TRUE(picker->setCurrentKey(key));
-        picker->btnSelectClick();
-    });
-    EXPECT_EQ(caption, "参评专业选择");
-}
-
 TEST_P(ExpertEditFormTest, LinksAreAddedChangedAndDeletedWithoutDuplicates) {
     ASSERT_TRUE(db->exec("insert into expert (expertID, expertName, Mobile) values "
                          "('0001', '甲', '1')"));
@@ -227,24 +215,24 @@ TEST_P(ExpertEditFormTest, LinksAreAddedChangedAndDeletedWithoutDuplicates) {
         paths.sort();
         return paths;
     };
-    chooseInPicker([&] { form.btnAddLink->click(); }, 2);
-    chooseInPicker([&] { form.btnAddLink->click(); }, 3);
+    chooseSpecialtyIn([&] { form.btnAddLink->click(); }, 2);
+    chooseSpecialtyIn([&] { form.btnAddLink->click(); }, 3);
     EXPECT_EQ(linked(), (QStringList{"工程/土建", "工程/安装"}));
     EXPECT_TRUE(prompt.shown.isEmpty()) << qPrintable(prompt.texts().join('\n'));
 
-    chooseInPicker([&] { form.btnAddLink->click(); }, 2);
+    chooseSpecialtyIn([&] { form.btnAddLink->click(); }, 2);
     EXPECT_EQ(prompt.last(), "已经存在相同的评标专业");
 
     // Changing a link to a specialty the expert has is refused the same way.
     prompt.shown.clear();
     form.dbgrdhLinks->selectRow(0);
     const int other = form.links()->index(0, 1).data().toInt() == 2 ? 3 : 2;
-    chooseInPicker([&] { form.btnEditLink->click(); }, other);
+    chooseSpecialtyIn([&] { form.btnEditLink->click(); }, other);
     EXPECT_EQ(prompt.last(), "已经存在相同的评标专业");
     EXPECT_EQ(db->scalar("select count(*) from expertSpecialtyType").toInt(), 2);
 
     form.dbgrdhLinks->selectRow(0);
-    chooseInPicker([&] { form.btnEditLink->click(); }, 1);
+    chooseSpecialtyIn([&] { form.btnEditLink->click(); }, 1);
     EXPECT_EQ(db->scalar("select count(*) from expertSpecialtyType where tid = 1").toInt(), 1);
 
     form.btnDeleteLink->click();
