@@ -7,6 +7,7 @@
 #include "FrmAbout.h"
 #include "FrmCity.h"
 #include "FrmDLSearch.h"
+#include "FrmExpertSearch.h"
 #include "FrmProjectSearch.h"
 #include "FrmProjectTouch.h"
 #include "FrmPwEdit.h"
@@ -172,7 +173,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::btnOutClick() {
     if (CheckRight("chkExcept"))
-        ShowNotYetAvailable(QStringLiteral("专家查询"));
+        openModal<TexpertSearchForm>(this);
 }
 
 void TMainForm::btnOutListClick() {

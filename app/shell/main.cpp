@@ -1,6 +1,7 @@
 #include "DMSmsService.h"
 #include "DMsys.h"
 #include "DesktopServicesOpener.h"
+#include "FrmExpertSearch.h"
 #include "FrmMain.h"
 #include "FrmProjectTouch.h"
 #include "FrmTouch.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     TDMSMS smsModule;
     smsModule.configure();
     touch.setMainWindowOpener(&TMainForm::run);
+    touch.setExpertSearchOpener(&TexpertSearchForm::run);
     touch.setProjectWizardOpener(&TFormProjectTouch::run);
     touch.show();
     const int rc = QApplication::exec();

@@ -31,6 +31,7 @@ const QList<Entry>& entries() {
         {"phrases", &TMainForm::btnCYY, "chkBase", "常用语设置"},
         {"bidding methods", &TMainForm::btnZB, "chkBase", "招标方式"},
         {"agencies", &TMainForm::btnDL, "chkBase", "代理机构查询"},
+        {"experts", &TMainForm::btnOut, "chkExcept", "专家查询"},
         {"projects", &TMainForm::btnOutList, "chkProjectM", "项目查询"},
         {"investment natures", &TMainForm::btnTZ, "chkBase", "投资性质"},
         {"cities", &TMainForm::btn3, "chkBase", "城市维护"},
@@ -69,6 +70,7 @@ TEST_P(MainFormTest, EveryWindowOpensByItsEntryWithItsCaption) {
     grant("chkBase");
     grant("ChkUserM");
     grant("chkProjectM");
+    grant("chkExcept");
     TMainForm form;
     for (const Entry& e : entries()) {
         const QString caption = ModalProbe::captionOpenedBy([&] { (form.*e.action)->trigger(); });
@@ -97,8 +99,9 @@ TEST_P(MainFormTest, AMissingRightIsRefusedAtTheClickAndOpensNothing) {
     }
     // The right is read at the click, not when the window was made.
     grant("chkExcept");
-    form.btnOut->trigger();
-    EXPECT_NE(prompt.last(), kRefused);
+    prompt.shown.clear();
+    EXPECT_EQ(ModalProbe::captionOpenedBy([&] { form.btnOut->trigger(); }), "专家查询");
+    EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
 TEST_P(MainFormTest, NewProjectOpensTheWizardWithoutARight) {
