@@ -3,6 +3,8 @@
 #include "AdminSupport.h"
 #include "DMsys.h"
 #include "ExpertImport.h"
+#include "ExpertQuery.h"
+#include "GridExport.h"
 #include "Workbook.h"
 
 int importExperts(const QStringList& arguments, QString* out, QString* err) {
@@ -67,7 +69,33 @@ int importExperts(const QStringList& arguments, QString* out, QString* err) {
     return 0;
 }
 
-int exportExperts(const QStringList&, QString*, QString* err) {
-    *err += QStringLiteral("export-experts: not built yet\n");
-    return 1;
+int exportExperts(const QStringList& arguments, QString* out, QString* err) {
+    QStringList rest = arguments;
+    QString text;
+    const qsizetype at = rest.indexOf("--query");
+    if (at >= 0 && at + 1 < rest.size()) {
+        text = rest[at + 1];
+        rest.remove(at, 2);
+    }
+    if (rest.size() != 1 || rest.first().startsWith("--")) {
+        *err += QStringLiteral("usage: panelpick-admin export-experts FILE.xlsx [--query TEXT]\n");
+        return 2;
+    }
+
+    ToolServices services(err);
+    TSysDM dm;
+    if (!openToolDatabase(dm, err))
+        return 1;
+    // In the order the search grid lists them before a title is clicked.
+    const BoundSql found = ExpertQuery::search({.text = text}) + BoundSql(" ORDER BY expertID");
+    const QString path = GridExport::pathFor(rest.first());
+    QString error;
+    qint64 rows = 0;
+    if (!GridExport::write(dm.ADOCon(), found, ExpertQuery::columns(), path,
+                           GridExport::formatFor(path), &error, {}, &rows)) {
+        *err += error + "\n";
+        return 1;
+    }
+    *out += QStringLiteral("exported %1 experts to %2\n").arg(rows).arg(path);
+    return 0;
 }

@@ -1,4 +1,4 @@
-#include "AdminCommand.h"
+#include "AdminRun.h"
 #include "AgencyDrawSession.h"
 #include "DrawTest.h"
 #include "ProjectDraw.h"
@@ -22,14 +22,7 @@ protected:
         s->expert({.id = "0003", .cls = "经济类", .employer = "丙单位"});
         s->demand(kBill, "经济类", {}, "经济类评委", "", 2);
     }
-    int run(const QStringList& args) {
-        out.clear();
-        err.clear();
-        s->db().handOver();
-        const int rc = runAdmin(args, &out, &err);
-        EXPECT_TRUE(s->db().reopen()) << s->db().error().toStdString();
-        return rc;
-    }
+    int run(const QStringList& args) { return runAdminOn(s->db(), args, &out, &err); }
     QString out, err;
 };
 

@@ -1,4 +1,4 @@
-#include "AdminCommand.h"
+#include "AdminRun.h"
 #include "ExpertImport.h"
 #include "ImportTest.h"
 #include "OpenpyxlBook.h"
@@ -40,14 +40,7 @@ protected:
             &error))
             << error.toStdString();
     }
-    int run(const QStringList& args) {
-        out.clear();
-        err.clear();
-        db->handOver();
-        const int rc = runAdmin(args, &out, &err);
-        EXPECT_TRUE(db->reopen()) << db->error().toStdString();
-        return rc;
-    }
+    int run(const QStringList& args) { return runAdminOn(*db, args, &out, &err); }
     QString book;
     QString out, err;
 };
