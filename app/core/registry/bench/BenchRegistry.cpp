@@ -1,13 +1,15 @@
 // Times the expert list on a generated register of 100 000 experts, one line
 // per engine: opening the list to its first screen of rows, sorting it by a
 // column, and exporting every row to a workbook, with the memory the export
-// added.
+// added; then the expert search's first screen for the searches the office
+// makes, with the plans the engine chose.
 //   bench_registry                    SQLite and, when PANELPICK_TEST_PG names
 //                                     a server, PostgreSQL
 //   bench_registry --experts 20000    another register size
 #include "DMsys.h"
 #include "GridExport.h"
 #include "RegisterGenerator.h"
+#include "SearchScreenBench.h"
 #include "SqlListModel.h"
 #include "TempHome.h"
 #include "TestDatabase.h"
@@ -22,9 +24,6 @@
 
 namespace {
 
-// The rows a maximised list shows at once.
-constexpr int kScreenRows = 40;
-
 // Resident and peak memory of the process, in MiB.
 double statusMiB(const char* key) {
     QFile status("/proc/self/status");
@@ -34,13 +33,6 @@ double statusMiB(const char* key) {
         if (line.startsWith(key))
             return line.mid(qstrlen(key)).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
-}
-
-// Reads what a view shows of the first screen.
-void touchFirstScreen(SqlListModel& model) {
-    for (int r = 0; r < std::min(kScreenRows, model.rowCount()); ++r)
-        for (int c = 0; c < model.columnCount(); ++c)
-            model.index(r, c).data();
 }
 
 bool run(DbEngine engine, int experts) {
@@ -96,6 +88,7 @@ bool run(DbEngine engine, int experts) {
                 qPrintable(TestDatabase::engineName(engine)), experts, openMs, sortMs, exportS,
                 static_cast<long long>(rows), QFileInfo(path).size() / 1048576.0, rssBefore, peak);
     std::fflush(stdout);
+    benchSearchFirstScreen(con, engine, experts);
     return true;
 }
 
