@@ -1,12 +1,15 @@
 // Times the expert import: workbooks of 10 000 experts, each naming two
 // evaluation specialties, as .xlsx and as .xls, read and imported into a
 // fresh register; one line per engine and format with the rows per second.
+// Then the expert search's first screen on a register of 100 000 experts.
 //   bench_import                   SQLite and, when PANELPICK_TEST_PG names a
 //                                  server, PostgreSQL
 //   bench_import --experts 2000    another sheet size (the .xls format holds
 //                                  65 535 rows below its headings)
 #include "DMsys.h"
 #include "ExpertImport.h"
+#include "RegisterGenerator.h"
+#include "SearchScreenBench.h"
 #include "SqlRun.h"
 #include "TestDatabase.h"
 #include "Workbook.h"
@@ -185,10 +188,23 @@ bool run(DbEngine engine, const QString& format, const QString& path, int expert
                 out.links, readMs, importS, experts / importS);
     std::fflush(stdout);
 
-    // ---- SECOND MEASUREMENT: the expert search's first screen -------------
-    // The search on the register just imported is timed here, with `con`
-    // (its code is not part of this benchmark yet).
-    // ------------------------------------------------------------------------
+    return true;
+}
+
+// The search that follows an import, on a register the size offices reach:
+// the first screen of a name query and the other searches, over 100 000
+// generated experts.
+bool searchScreen(DbEngine engine) {
+    constexpr int kRegister = 100000;
+    TestDatabase db(engine);
+    QString error;
+    if (!db.ok() ||
+        !RegisterGenerator::fill(
+            db.dm().ADOCon(), RegisterGenerator::benchmark(kRegister, QDate(2026, 1, 5)), &error)) {
+        std::fprintf(stderr, "search register: %s%s\n", qPrintable(db.error()), qPrintable(error));
+        return false;
+    }
+    benchSearchFirstScreen(db.dm().ADOCon(), engine, kRegister);
     return true;
 }
 
@@ -222,6 +238,7 @@ int main(int argc, char** argv) {
     for (DbEngine engine : engines) {
         ok = run(engine, "xlsx", xlsx, experts) && ok;
         ok = run(engine, "xls", xls, experts) && ok;
+        ok = searchScreen(engine) && ok;
     }
     return ok ? 0 : 1;
 }
