@@ -110,10 +110,17 @@ bool readCells(const void* handle, unsigned short index, SheetTable* table, QStr
         *reason = failure(code);
         return false;
     }
+    // The dimensions are the file's word: a crafted one claims billions of rows.
+    if (rows > SheetGrid::kMaxRows || columns > SheetGrid::kMaxColumns) {
+        *reason = WorkbookMessage::tooLarge(QStringLiteral("%1行%2列").arg(rows).arg(columns));
+        return false;
+    }
     SheetGrid grid;
     for (unsigned int row = 0; row < rows; ++row) {
         // Past the heading row only the columns under a heading are read.
         const int width = row == 0 ? columns : qMin<int>(columns, grid.headingCount());
+        if (width == 0 && row > 0)
+            break;
         for (int column = 0; column < width; ++column) {
             FreeXL_CellValue cell;
             QVariant value;
