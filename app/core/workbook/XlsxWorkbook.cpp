@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <functional>
 
 namespace {
 
@@ -58,24 +59,46 @@ QString typeName(QStringView type) {
     return type.mid(type.lastIndexOf(u'/') + 1).toString();
 }
 
-bool parseRelationships(const QByteArray& bytes, const QString& part, const QString& folder,
-                        QHash<QString, Relationship>* relationships, QString* reason) {
+// Reads a part and hands each of its tokens to visit, which may stop the
+// reading with a reason (false); false with the reason also when the part
+// is missing, damaged or no well-formed XML.
+bool visitPart(const ZipPackage& package, const QString& part,
+               const std::function<bool(QXmlStreamReader&)>& visit, QString* reason) {
+    QByteArray bytes;
+    if (!package.read(part, &bytes, reason))
+        return false;
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (a.value(QLatin1String("TargetMode")) == u"External")
-            continue;
-        relationships->insert(a.value(QLatin1String("Id")).toString(),
-                              {typeName(a.value(QLatin1String("Type"))),
-                               resolveTarget(folder, a.value(QLatin1String("Target")).toString())});
+        xml.readNext();
+        if (!visit(xml))
+            return false;
     }
     if (xml.hasError()) {
         *reason = XlsxXml::failure(xml, part);
         return false;
     }
     return true;
+}
+
+// The relationships a part names, by id, their targets resolved from the part's folder.
+bool readRelationships(const ZipPackage& package, const QString& part,
+                       QHash<QString, Relationship>* relationships, QString* reason) {
+    const QString folder = folderOf(part);
+    const QString relsPart = relationshipsOf(part);
+    return visitPart(
+        package, relsPart,
+        [&](QXmlStreamReader& xml) {
+            if (!xml.isStartElement() || xml.name() != u"Relationship")
+                return true;
+            const QXmlStreamAttributes a = xml.attributes();
+            if (a.value(QLatin1String("TargetMode")) != u"External")
+                relationships->insert(
+                    a.value(QLatin1String("Id")).toString(),
+                    {typeName(a.value(QLatin1String("Type"))),
+                     resolveTarget(folder, a.value(QLatin1String("Target")).toString())});
+            return true;
+        },
+        reason);
 }
 
 // The relationship id of a <sheet>: r:id in whichever namespace the schema uses.
@@ -135,12 +158,9 @@ bool XlsxWorkbook::readStructure(QString* reason) {
     // The package's own relationships name its main part; xl/workbook.xml
     // when a writer left them out.
     QString workbookPart = QStringLiteral("xl/workbook.xml");
-    QByteArray bytes;
-    const QString packageRels = QStringLiteral("_rels/.rels");
-    if (package_->contains(packageRels)) {
+    if (package_->contains(relationshipsOf(QString()))) {
         QHash<QString, Relationship> relationships;
-        if (!package_->read(packageRels, &bytes, reason) ||
-            !parseRelationships(bytes, packageRels, QString(), &relationships, reason))
+        if (!readRelationships(*package_, QString(), &relationships, reason))
             return false;
         for (const Relationship& r : std::as_const(relationships)) {
             if (r.type == u"officeDocument" && !r.part.isEmpty())
@@ -152,10 +172,8 @@ bool XlsxWorkbook::readStructure(QString* reason) {
         return false;
     }
 
-    const QString workbookRels = relationshipsOf(workbookPart);
     QHash<QString, Relationship> relationships;
-    if (!package_->read(workbookRels, &bytes, reason) ||
-        !parseRelationships(bytes, workbookRels, folderOf(workbookPart), &relationships, reason))
+    if (!readRelationships(*package_, workbookPart, &relationships, reason))
         return false;
     for (const Relationship& r : std::as_const(relationships)) {
         if (r.type == u"sharedStrings")
@@ -164,32 +182,31 @@ bool XlsxWorkbook::readStructure(QString* reason) {
             stylesPart_ = r.part;
     }
 
-    if (!package_->read(workbookPart, &bytes, reason))
-        return false;
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == u"workbookPr") {
-            date1904_ = isTrue(a.value(QLatin1String("date1904")));
-        } else if (xml.name() == u"sheet") {
+    const bool read = visitPart(
+        *package_, workbookPart,
+        [&](QXmlStreamReader& xml) {
+            if (!xml.isStartElement())
+                return true;
+            const QXmlStreamAttributes a = xml.attributes();
+            if (xml.name() == u"workbookPr")
+                date1904_ = isTrue(a.value(QLatin1String("date1904")));
+            if (xml.name() != u"sheet")
+                return true;
             // Chart, dialog and macro sheets hold no table; a "very hidden"
             // sheet is the workbook's own, never shown to the user.
             const Relationship r = relationships.value(relationshipId(a));
             if (r.type != u"worksheet" || a.value(QLatin1String("state")) == u"veryHidden")
-                continue;
+                return true;
             if (r.part.isEmpty()) {
-                *reason = WorkbookMessage::corrupt(workbookRels);
+                *reason = WorkbookMessage::corrupt(relationshipsOf(workbookPart));
                 return false;
             }
             sheets_ << Sheet{a.value(QLatin1String("name")).toString(), r.part};
-        }
-    }
-    if (xml.hasError()) {
-        *reason = XlsxXml::failure(xml, workbookPart);
+            return true;
+        },
+        reason);
+    if (!read)
         return false;
-    }
     if (sheets_.isEmpty()) {
         *reason = WorkbookMessage::noSheets();
         return false;
@@ -211,52 +228,44 @@ bool XlsxWorkbook::readSharedStrings(QString* reason) {
     // A workbook of numbers alone may have no shared strings.
     if (stringsPart_.isEmpty())
         return true;
-    QByteArray bytes;
-    if (!package_->read(stringsPart_, &bytes, reason))
-        return false;
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-            sharedStrings_ << XlsxXml::richText(xml);
-    }
-    if (xml.hasError()) {
-        *reason = XlsxXml::failure(xml, stringsPart_);
-        return false;
-    }
-    return true;
+    return visitPart(
+        *package_, stringsPart_,
+        [&](QXmlStreamReader& xml) {
+            if (xml.isStartElement() && xml.name() == u"si")
+                sharedStrings_ << XlsxXml::richText(xml);
+            return true;
+        },
+        reason);
 }
 
 bool XlsxWorkbook::readStyles(QString* reason) {
     styleKinds_.clear();
     if (stylesPart_.isEmpty())
         return true;
-    QByteArray bytes;
-    if (!package_->read(stylesPart_, &bytes, reason))
-        return false;
     QHash<int, NumberFormat::Kind> custom;
     QList<int> formatIds;
-    bool inCellXfs = false;
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.name() == u"cellXfs")
-            inCellXfs = false;
-        if (!xml.isStartElement())
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == u"numFmt") {
-            custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                          NumberFormat::custom(a.value(QLatin1String("formatCode")).toString()));
-        } else if (xml.name() == u"cellXfs") {
-            inCellXfs = true;
-        } else if (inCellXfs && xml.name() == u"xf") {
-            formatIds << a.value(QLatin1String("numFmtId")).toInt();
-        }
-    }
-    if (xml.hasError()) {
-        *reason = XlsxXml::failure(xml, stylesPart_);
+    bool inCellXfs = false; // not the <xf> of cellStyleXfs
+    const bool read = visitPart(
+        *package_, stylesPart_,
+        [&](QXmlStreamReader& xml) {
+            if (xml.isEndElement() && xml.name() == u"cellXfs")
+                inCellXfs = false;
+            if (!xml.isStartElement())
+                return true;
+            const QXmlStreamAttributes a = xml.attributes();
+            if (xml.name() == u"numFmt")
+                custom.insert(
+                    a.value(QLatin1String("numFmtId")).toInt(),
+                    NumberFormat::custom(a.value(QLatin1String("formatCode")).toString()));
+            else if (xml.name() == u"cellXfs")
+                inCellXfs = true;
+            else if (inCellXfs && xml.name() == u"xf")
+                formatIds << a.value(QLatin1String("numFmtId")).toInt();
+            return true;
+        },
+        reason);
+    if (!read)
         return false;
-    }
     for (const int id : std::as_const(formatIds))
         styleKinds_ << custom.value(id, NumberFormat::builtin(id));
     return true;

@@ -329,16 +329,18 @@ TEST_F(HandmadeTest, ReadsWhatTheCommonWritersNeverWrite) {
         {"时间", QString("14:30:15"), "14:30:15"},
         {"空共享串", QVariant(), ""},
         {"公式无值", QVariant(), ""},
+        // The first cell style, not the first of the named styles (a date).
+        {"无样式数", qint64(42), "42"},
     };
     for (const CellCase& c : cases) {
         const QList<QVariant>* row = rowLabelled(table, c.label);
         ASSERT_TRUE(row) << c.label;
         expectCell(row->at(1), c.value, c.text, c.label);
     }
-    // Row 16 is missing from the sheet and row 17 names itself.
-    ASSERT_EQ(table.rows.size(), 16);
-    EXPECT_EQ(table.rows.at(14), QList<QVariant>(3));
-    EXPECT_EQ(table.rows.at(15), QList<QVariant>({QString("跳行"), QVariant(), QString("C列")}));
+    // Row 17 is missing from the sheet and row 18 names itself.
+    ASSERT_EQ(table.rows.size(), 17);
+    EXPECT_EQ(table.rows.at(15), QList<QVariant>(3));
+    EXPECT_EQ(table.rows.at(16), QList<QVariant>({QString("跳行"), QVariant(), QString("C列")}));
 }
 
 TEST(DamagedSheet, IsRefusedWithTheSheetAndTheReason) {

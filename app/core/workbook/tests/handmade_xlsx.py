@@ -41,7 +41,8 @@ rows = """
 <row><c t="inlineStr"><is><t>时间</t></is></c><c s="5"><v>0.6043402777777778</v></c></row>
 <row><c t="inlineStr"><is><t>空共享串</t></is></c><c t="s"><v>3</v></c></row>
 <row><c t="inlineStr"><is><t>公式无值</t></is></c><c><f>A1</f></c></row>
-<row r="17"><c r="A17" t="inlineStr"><is><t>跳行</t></is></c><c r="C17" t="inlineStr"><is><t>C列</t></is></c></row>
+<row><c t="inlineStr"><is><t>无样式数</t></is></c><c><v>42</v></c></row>
+<row r="18"><c r="A18" t="inlineStr"><is><t>跳行</t></is></c><c r="C18" t="inlineStr"><is><t>C列</t></is></c></row>
 """
 if args[1:]:
     rows = args[1]
