@@ -34,9 +34,12 @@ QString ExpertQuery::selectList(const QList<ExportColumn>& columns) {
 BoundSql ExpertQuery::textAndIndustry(const QString& text, const QString& industry) {
     const QString like = " LIKE ?" + LikePattern::kEscape;
     const QString pattern = LikePattern::contains(text);
-    return BoundSql("(expertID" + like + " OR expertName" + like + " OR PY" + like +
-                        " OR Employer" + like + ") AND specialty" + like,
-                    {pattern, pattern, pattern, pattern, LikePattern::contains(industry)});
+    // Initials are typed in either case; PostgreSQL's LIKE, unlike the other
+    // engines', tells the cases apart.
+    return BoundSql(
+        "(expertID" + like + " OR expertName" + like + " OR UPPER(PY)" + like + " OR Employer" +
+            like + ") AND specialty" + like,
+        {pattern, pattern, pattern.toUpper(), pattern, LikePattern::contains(industry)});
 }
 
 BoundSql ExpertQuery::linkedTo(std::optional<int> specialtyKey) {

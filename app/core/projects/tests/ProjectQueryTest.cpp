@@ -30,9 +30,9 @@ TEST_P(ProjectQueryTest, NameUnitAndInitialsMatchWhatWasTypedLiterally) {
         const char* text;
         QStringList bills;
     };
-    for (const Case& c :
-         {Case{"", {"P1", "P2", "P3", "P4"}}, Case{"O'Brien", {"P1"}}, Case{"%", {"P2"}},
-          Case{"_", {"P3"}}, Case{"水务", {"P2"}}, Case{"DL", {"P1", "P4"}}, Case{"nothing", {}}})
+    for (const Case& c : {Case{"", {"P1", "P2", "P3", "P4"}}, Case{"O'Brien", {"P1"}},
+                          Case{"%", {"P2"}}, Case{"_", {"P3"}}, Case{"水务", {"P2"}},
+                          Case{"DL", {"P1", "P4"}}, Case{"dl", {"P1", "P4"}}, Case{"nothing", {}}})
         EXPECT_EQ(found(c.text), c.bills) << c.text;
 }
 

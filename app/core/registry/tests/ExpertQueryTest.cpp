@@ -55,6 +55,7 @@ TEST_P(ExpertQueryTest, TheSearchFindsByEveryBoxAsTheWindowShows) {
         {"nothing typed", {}, {"0001", "0002", "0005"}},
         {"name", {.text = "张"}, {"0001"}},
         {"initials", {.text = "ZS"}, {"0001"}},
+        {"initials in lower case", {.text = "zs"}, {"0001"}},
         {"number", {.text = "0002"}, {"0002"}},
         {"employer", {.text = "城建"}, {"0001"}},
         {"telephone", {.text = "025-5550111"}, {}},
