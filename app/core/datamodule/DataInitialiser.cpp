@@ -66,11 +66,23 @@ bool copyFile(const QSqlDatabase& db, const QDateTime& now, QString* copy, QStri
     const QFileInfo source(db.databaseName());
     *copy = source.dir().filePath(source.completeBaseName() + "-" + now.toString("yyyyMMddhhmmss") +
                                   ".sqlite");
-    if (QFileInfo::exists(*copy)) {
-        *error = QStringLiteral("备份文件 %1 已存在").arg(*copy);
+    // The copy holds the same personal data as the database: it is created
+    // first, empty and readable by its owner only, which VACUUM INTO accepts;
+    // creating it exclusively also refuses a name that is taken.
+    QFile target(*copy);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        !target.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        *error = QFileInfo::exists(*copy)
+                     ? QStringLiteral("备份文件 %1 已存在").arg(*copy)
+                     : QStringLiteral("无法创建备份文件 %1：%2").arg(*copy, target.errorString());
+        if (target.isOpen()) {
+            target.close();
+            target.remove();
+        }
         copy->clear();
         return false;
     }
+    target.close();
     QSqlQuery q(db);
     if (!RunBound(q, "VACUUM INTO ?", {QDir::toNativeSeparators(*copy)}, error)) {
         QFile::remove(*copy);

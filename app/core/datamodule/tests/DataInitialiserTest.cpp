@@ -3,6 +3,7 @@
 #include "DrawTest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -107,6 +108,7 @@ TEST_P(DataInitialiserTest, CopiesFirstThenEmptiesTheRegisterAndProjectsOnly) {
 
     if (GetParam() == DbEngine::Sqlite) {
         EXPECT_EQ(QFileInfo(out.fileCopy).fileName(), "db-20261213101505.sqlite");
+        EXPECT_EQ(QFile::permissions(out.fileCopy) & 0x0077, 0) << "only its owner reads the copy";
         for (const QString& table : DataInitialiser::emptiedTables())
             EXPECT_EQ(countInFile(out.fileCopy, table), emptied[table]) << table.toStdString();
         EXPECT_EQ(countInFile(out.fileCopy, "DrawLog"), kept["DrawLog"]);
