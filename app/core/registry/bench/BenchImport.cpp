@@ -9,6 +9,7 @@
 #include "DMsys.h"
 #include "ExpertImport.h"
 #include "RegisterGenerator.h"
+#include "RegisterSizeArgument.h"
 #include "SearchScreenBench.h"
 #include "SqlRun.h"
 #include "TestDatabase.h"
@@ -212,11 +213,7 @@ bool searchScreen(DbEngine engine) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int experts = 10000;
-    const QStringList args = app.arguments();
-    const qsizetype at = args.indexOf("--experts");
-    if (at >= 0 && at + 1 < args.size())
-        experts = args[at + 1].toInt();
+    const int experts = registerSizeArgument(app.arguments(), 10000);
     if (experts < 1 || experts > 65535) {
         std::fprintf(stderr, "--experts takes 1 to 65535\n");
         return 2;

@@ -9,6 +9,7 @@
 #include "DMsys.h"
 #include "GridExport.h"
 #include "RegisterGenerator.h"
+#include "RegisterSizeArgument.h"
 #include "SearchScreenBench.h"
 #include "SqlListModel.h"
 #include "TempHome.h"
@@ -96,11 +97,7 @@ bool run(DbEngine engine, int experts) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int experts = 100000;
-    const QStringList args = app.arguments();
-    const qsizetype at = args.indexOf("--experts");
-    if (at >= 0 && at + 1 < args.size())
-        experts = args[at + 1].toInt();
+    const int experts = registerSizeArgument(app.arguments(), 100000);
     bool ok = run(DbEngine::Sqlite, experts);
     if (TestDatabase::postgresAvailable())
         ok = run(DbEngine::Postgres, experts) && ok;
