@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -155,7 +156,12 @@ void TFormExpertInput::btnImportClick() {
     pbImport->setRange(0, sheet_->rowCount());
     pbImport->setValue(0);
     ExpertImport importer(SysDM->ADOCon());
-    const ExpertImport::Outcome out = importer.run(sheet_->sheet(), [this](int done, int) {
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const ExpertImport::Outcome out = importer.run(sheet_->sheet(), [&](int done, int total) {
+        if (done < total && sinceEvents.elapsed() < progressIntervalMs_)
+            return !cancelRequested_;
+        sinceEvents.restart();
         pbImport->setValue(done);
         QApplication::processEvents();
         return !cancelRequested_;

@@ -35,6 +35,10 @@ public:
 
     SheetTableModel* sheet() const { return sheet_; }
     bool isImporting() const { return importing_; }
+    // How often an import lets the window repaint and read the cancel
+    // button; a few times a second, as painting after every row would cost
+    // more than the rows themselves.
+    void setProgressIntervalMs(qint64 ms) { progressIntervalMs_ = ms; }
 
     static inline const QString kCannotOpenSheet = QStringLiteral("打开表失败，请重新选择");
     static inline const QString kNoSheet = QStringLiteral("没有打开表");
@@ -55,6 +59,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    qint64 progressIntervalMs_ = 50;
     void setImporting(bool on);
 
     std::unique_ptr<Workbook> workbook_;

@@ -148,6 +148,7 @@ TEST_P(ExpertInputFormTest, CancelStopsBetweenRowsAndKeepsTheRowsDone) {
     for (const char* name : {"甲", "乙", "丙", "丁", "戊"})
         sheet << expert(QString::fromUtf8(name), "N1380");
     TFormExpertInput form;
+    form.setProgressIntervalMs(0);
     open(form, {{"名单", sheet}});
     choose(form, 0);
     QObject::connect(form.pbImport, &QProgressBar::valueChanged, &form, [&form](int value) {
