@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Report.h"
+#include "ReportData.h"
+
+// The draw record of a project: A4 portrait, the configured left and top
+// margins; the title block once, the column headings and the signature
+// footer on every page, the rows flowing over as many pages as they need.
+class DrawRecordReport : public Report {
+public:
+    explicit DrawRecordReport(DrawRecordData data);
+
+    QPageLayout pageLayout() const override;
+    bool paint(QPagedPaintDevice* device) const override;
+    int pageCount() const override;
+
+    const DrawRecordData& data() const { return data_; }
+
+private:
+    DrawRecordData data_;
+};
