@@ -11,7 +11,7 @@ public:
 
     QPageLayout pageLayout() const override;
     bool paint(QPagedPaintDevice* device) const override;
-    int pageCount() const override;
+    int pageCount() const override { return 1; }
 
     const ExpertCardData& data() const { return data_; }
 

@@ -2,8 +2,10 @@
 
 #include <QPageLayout>
 #include <QString>
+#include <functional>
 
 class QPagedPaintDevice;
+class QPainter;
 
 // A printed document of the system (the draw record, the sign-in sheet, the
 // expert card): its page layout and the painting of all its pages. One
@@ -26,4 +28,11 @@ public:
     // Writes the report to a PDF file (under a temporary name, put in place
     // when complete); false with the reason in Chinese.
     bool writePdf(const QString& path, QString* error) const;
+
+protected:
+    // Paints pages on the device with a painter in report units (1/96 inch,
+    // origin at the top left of the margins), starting a new device page
+    // between them. False when the device cannot be painted on.
+    static bool paintPages(QPagedPaintDevice* device, int pages,
+                           const std::function<void(QPainter&, int page)>& paintPage);
 };

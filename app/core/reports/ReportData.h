@@ -56,6 +56,10 @@ struct SignInData {
     struct Row {
         QString expertID;
         QString expertName;
+        // From the register as it is now, for a window that shows more than
+        // the sheet prints.
+        QString employer;
+        QString specialty;
     };
 
     QString billID;

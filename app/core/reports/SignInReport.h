@@ -4,7 +4,8 @@
 #include "ReportData.h"
 
 // The sign-in sheet of a project: A4 landscape, a ruled table with empty
-// cells for each expert's signature, time and remarks.
+// cells for each expert's signature, time and remarks, its headings on every
+// page, and a remarks box after the last row.
 class SignInReport : public Report {
 public:
     explicit SignInReport(SignInData data);
@@ -16,5 +17,8 @@ public:
     const SignInData& data() const { return data_; }
 
 private:
+    struct Layout;
+    Layout layout() const;
+
     SignInData data_;
 };
