@@ -5,8 +5,9 @@
 #include "DMsys.h"
 #include "EditNavigator.h"
 #include "FrmExpertEdit.h"
+#include "FrmExpertQD.h"
+#include "FrmProjectJg.h"
 #include "FrmRandom.h"
-#include "NotYetAvailable.h"
 #include "PickListDelegate.h"
 #include "PrintGate.h"
 #include "ProjectStore.h"
@@ -334,23 +335,27 @@ bool TProjectBillForm::tooEarlyToPrint() {
 void TProjectBillForm::btnPrintClick() {
     if (editor()->currentRow() < 0 || tooEarlyToPrint())
         return;
-    if (Services::prompt().question(QStringLiteral("选择是打印状态为所有抽取专家信息，选择否打印"
+    const PromptService::Answer answer =
+        Services::prompt().question(QStringLiteral("选择是打印状态为所有抽取专家信息，选择否打印"
                                                    "同意参加评标的专家信息，选择取消返回不打印"),
-                                    QStringLiteral("保存提示"), false,
-                                    true) == PromptService::Answer::Cancel)
+                                    QStringLiteral("保存提示"), false, true);
+    if (answer == PromptService::Answer::Cancel)
         return;
-    ShowNotYetAvailable(QStringLiteral("项目打印"));
+    TFormProjectJg(this).run(currentValue("BillID").toString(),
+                             answer == PromptService::Answer::No);
 }
 
 void TProjectBillForm::btnSignClick() {
     if (editor()->currentRow() < 0 || tooEarlyToPrint() || !confirmDetail())
         return;
-    if (Services::prompt().question(QStringLiteral("选择是打印状态为同意参加评标的专家信息，选择"
+    const PromptService::Answer answer =
+        Services::prompt().question(QStringLiteral("选择是打印状态为同意参加评标的专家信息，选择"
                                                    "否打印所有抽取专家信息，选择取消返回不打印"),
-                                    QStringLiteral("保存提示"), false,
-                                    true) == PromptService::Answer::Cancel)
+                                    QStringLiteral("保存提示"), false, true);
+    if (answer == PromptService::Answer::Cancel)
         return;
-    ShowNotYetAvailable(QStringLiteral("签到表"));
+    TExpertQDForm(this).run(currentValue("BillID").toString(),
+                            answer == PromptService::Answer::Yes);
 }
 
 void TProjectBillForm::btnShowClick() {

@@ -9,9 +9,9 @@
 #include "FrmMsg.h"
 #include "FrmProjectAddSpeciality.h"
 #include "FrmProjectHb.h"
+#include "FrmProjectJg.h"
 #include "FrmZJRandom.h"
 #include "GridLayout.h"
-#include "NotYetAvailable.h"
 #include "NotificationText.h"
 #include "PickListDelegate.h"
 #include "PrintGate.h"
@@ -317,7 +317,7 @@ void TFormRandom::btnPrintClick() {
     if (answer == PromptService::Answer::Cancel)
         return;
     printsEveryone_ = answer == PromptService::Answer::Yes;
-    ShowNotYetAvailable(QStringLiteral("抽取结果打印"));
+    TFormProjectJg(this).run(billID_, !printsEveryone_);
 }
 
 void TFormRandom::btnTELClick() {

@@ -5,10 +5,10 @@
 #include "DMsys.h"
 #include "EditNavigator.h"
 #include "ExpertPhoto.h"
+#include "FrmPrint.h"
 #include "FrmSearchCity.h"
 #include "FrmSearchUnit.h"
 #include "FrmSelect.h"
-#include "NotYetAvailable.h"
 #include "PhotoBox.h"
 #include "PinyinInitials.h"
 #include "PromptService.h"
@@ -392,7 +392,12 @@ void TExpertEditForm::btnSaveClick() {
 }
 
 void TExpertEditForm::btnPrintClick() {
-    ShowNotYetAvailable(QStringLiteral("专家卡片打印"));
+    const QString number = currentNumber();
+    if (number.isEmpty()) {
+        Services::prompt().info(QStringLiteral("请先保存专家数据然后再打印"));
+        return;
+    }
+    TPrintFrm(this).run(number);
 }
 
 void TExpertEditForm::btnLoadPhotoClick() {

@@ -4,6 +4,7 @@
 #include "FrmRandom.h"
 #include "ModalProbe.h"
 #include "RecordingDesktop.h"
+#include "ReportProbe.h"
 #include "ResultListModel.h"
 #include "TempHome.h"
 
@@ -211,9 +212,11 @@ TEST_P(DrawWindowTest, PrintingWaitsUntilTwoHoursBeforeTheStart) {
     form.btnPrint->trigger();
     ASSERT_EQ(prompt.shown.size(), 2);
     EXPECT_EQ(prompt.shown.last().title, "保存提示");
+    ReportProbe reports;
     prompt.answers = {PromptService::Answer::No};
     form.btnPrint->trigger();
     EXPECT_FALSE(form.printsEveryone());
+    EXPECT_EQ(reports.runs.size(), 1);
 }
 
 TEST_P(DrawWindowTest, TheMessageProgramIsStartedFromTheProgramsOwnFolder) {

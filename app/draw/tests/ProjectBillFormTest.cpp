@@ -7,6 +7,7 @@
 #include "FrmRandom.h"
 #include "ModalProbe.h"
 #include "RecordEditor.h"
+#include "ReportProbe.h"
 #include "SqlDateTime.h"
 #include "TestServices.h"
 #include "UserStore.h"
@@ -69,6 +70,7 @@ protected:
 
     TestServices services;
     ScriptedPrompt& prompt = services.prompt;
+    ReportProbe reports;
 };
 
 TEST_P(ProjectBillFormTest, ShowsTheChosenProjectWithItsResultBelow) {
@@ -218,7 +220,8 @@ TEST_P(ProjectBillFormTest, PrintingOpensTwoHoursBeforeTheEvaluation) {
             } else {
                 EXPECT_EQ(prompt.shown[0].title, "保存提示") << c.name;
                 EXPECT_TRUE(prompt.shown[0].text.startsWith("选择是打印状态为")) << c.name;
-                EXPECT_TRUE(prompt.last().endsWith("功能尚未提供。")) << c.name;
+                EXPECT_EQ(reports.runs.size(), 1) << c.name;
+                reports.runs.clear();
             }
         }
     }
