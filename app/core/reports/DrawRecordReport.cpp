@@ -43,8 +43,8 @@ QList<qreal> detailColumns(qreal width) {
     return w;
 }
 
-RuledCell caption(const QString& text) {
-    return {text, captionFont(), Qt::AlignLeft | Qt::AlignVCenter, 1};
+RuledCell caption(const QString& text, Qt::Alignment v = Qt::AlignVCenter) {
+    return {text, captionFont(), Qt::AlignLeft | v, 1};
 }
 RuledCell value(const QString& text, int span = 1, Qt::Alignment v = Qt::AlignVCenter) {
     return {text, valueFont(), Qt::AlignLeft | v, span};
@@ -130,8 +130,8 @@ DrawRecordReport::Layout DrawRecordReport::layout() const {
         {caption(QStringLiteral("抽取人姓名：")), value(d.jbrName),
          caption(QStringLiteral("手机号码：")), value(d.jbrTel)},
         {caption(QStringLiteral("评标地点：")), value(d.place, 3)},
-        {caption(QStringLiteral("回避：")), value(d.avoidance, 3, Qt::AlignTop)},
-        {caption(QStringLiteral("抽取条件")), value(d.demand, 3, Qt::AlignTop)},
+        {caption(QStringLiteral("回避："), Qt::AlignTop), value(d.avoidance, 3, Qt::AlignTop)},
+        {caption(QStringLiteral("抽取条件"), Qt::AlignTop), value(d.demand, 3, Qt::AlignTop)},
     };
     const RuledTable block(l.blockColumns);
     const qreal line = ReportText::lineHeight(valueFont());
