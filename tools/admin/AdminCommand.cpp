@@ -2,6 +2,7 @@
 
 #include "AdminExperts.h"
 #include "AdminInitData.h"
+#include "AdminReports.h"
 #include "AdminSupport.h"
 #include "DMsys.h"
 #include "DrawAudit.h"
@@ -17,6 +18,8 @@ constexpr char kUsage[] = "usage: panelpick-admin draw BILLID [--redraw]\n"
                           "       panelpick-admin project show BILLID\n"
                           "       panelpick-admin import-experts FILE [--sheet NAME]\n"
                           "       panelpick-admin export-experts FILE.xlsx [--query TEXT]\n"
+                          "       panelpick-admin report BILLID --pdf FILE [--agreed] [--sign-in]\n"
+                          "       panelpick-admin expert-card EXPERTID --pdf FILE\n"
                           "       panelpick-admin init-data --yes\n";
 
 int draw(TSysDM& dm, const QString& billID, bool redraw, QString* out, QString* err) {
@@ -106,6 +109,10 @@ int runAdmin(const QStringList& arguments, QString* out, QString* err) {
         return exportExperts(rest, out, err);
     if (command == "init-data")
         return initData(rest, out, err);
+    if (command == "report")
+        return reportPdf(rest, out, err);
+    if (command == "expert-card")
+        return expertCardPdf(rest, out, err);
     bool redraw = false;
     if (command == "draw" && rest.removeAll("--redraw") > 0)
         redraw = true;
