@@ -6,9 +6,12 @@
 #include "WindowPlacement.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QToolBar>
 
 namespace {
@@ -39,6 +42,16 @@ void applyLayout(QPrinter& printer, const QPageLayout& layout) {
     printer.setPageSize(layout.pageSize());
     printer.setPageOrientation(layout.orientation());
     printer.setPageMargins(layout.margins(), layout.units());
+}
+
+// The configured title is part of the name, and may hold characters that
+// no file name can.
+QString suggestedPdf(const QString& documentName) {
+    QString name = documentName;
+    name.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("_"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    name += QStringLiteral(".pdf");
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
 }
 
 } // namespace
@@ -98,8 +111,9 @@ bool ReportPreview::printNow() {
 void ReportPreview::savePdf() {
     if (!report_)
         return;
-    QString path = Services::prompt().saveFileName(
-        QStringLiteral("另存为PDF"), QStringLiteral("PDF文件 (*.pdf)"), documentName_ + ".pdf");
+    QString path = Services::prompt().saveFileName(QStringLiteral("另存为PDF"),
+                                                   QStringLiteral("PDF文件 (*.pdf)"),
+                                                   suggestedPdf(documentName_));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
