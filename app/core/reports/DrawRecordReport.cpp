@@ -115,7 +115,9 @@ DrawRecordReport::Layout DrawRecordReport::layout() const {
     for (const char* label : {"评标开始日期：", "评标开始时间：", "招标人名称："})
         labelWidth =
             std::max(labelWidth, ReportText::widthOf(QString::fromUtf8(label), captionFont()));
-    labelWidth += 2 * RuledTable::kPadding + 2;
+    // A little slack beyond the measure, so the longest label keeps clear of
+    // the rule.
+    labelWidth += 2 * RuledTable::kPadding + 8;
     const qreal valueWidth = (l.width - 2 * labelWidth) / 2;
     l.blockColumns = {labelWidth, valueWidth, labelWidth, valueWidth};
     const DrawRecordData& d = data_;
@@ -151,7 +153,7 @@ DrawRecordReport::Layout DrawRecordReport::layout() const {
 
     const RuledTable detail(detailColumns(l.width));
     l.headingHeight = detail.rowHeight(headingCells(), rowMin + 2);
-    const qreal detailMin = 2 * ReportText::lineHeight(detailFont()) + 2 * RuledTable::kPadding;
+    const qreal detailMin = 2 * ReportText::lineHeight(detailFont()) + 2 * RuledTable::kPadding + 4;
     for (int i = 0; i < d.rows.size(); ++i) {
         const auto& r = d.rows[i];
         l.rowHeights << detail.rowHeight(detailCells(i, r), detailMin);

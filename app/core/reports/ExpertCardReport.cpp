@@ -39,7 +39,8 @@ QList<qreal> columns(qreal width) {
     const qreal caption = 104;
     const qreal photo = 170;
     const qreal value = (width - 2 * caption - photo) / 2;
-    return {caption, value + 20, caption, value - 20, photo};
+    // The right values hold the identity and certificate numbers.
+    return {caption, value - 20, caption, value + 20, photo};
 }
 
 QList<QList<RuledCell>> formRows(const ExpertCardData& d) {

@@ -15,6 +15,7 @@ constexpr qreal kRightMm = 15;
 constexpr qreal kTopMm = 20;
 constexpr qreal kBottomMm = 10;
 constexpr qreal kGap = 8;
+constexpr qreal kLineGap = 6;
 // Room for a signature in every row, and for remarks at the end.
 constexpr qreal kRowHeight = 40;
 constexpr qreal kRemarksHeight = 72;
@@ -118,7 +119,7 @@ SignInReport::Layout SignInReport::layout() const {
     l.lineHeights[2] = LabelLine(QStringLiteral("项目单位："), data_.projectUnit, l.width).height();
     l.leadHeight = l.titleHeight + 2 * kGap;
     for (qreal h : l.lineHeights)
-        l.leadHeight += h + kGap / 2;
+        l.leadHeight += h + kLineGap;
     l.leadHeight += kGap;
 
     const RuledTable table(columns(l.width));
@@ -151,11 +152,11 @@ bool SignInReport::paint(QPagedPaintDevice* device) const {
                 .paint(p, QPointF(0, y));
             LabelLine(QStringLiteral("抽取时间："), d.drawDate, l.dateWidth)
                 .paint(p, QPointF(l.width - l.dateWidth, y));
-            y += l.lineHeights[0] + kGap / 2;
+            y += l.lineHeights[0] + kLineGap;
             LabelLine(QStringLiteral("项目名称："), d.projectName, l.width).paint(p, QPointF(0, y));
-            y += l.lineHeights[1] + kGap / 2;
+            y += l.lineHeights[1] + kLineGap;
             LabelLine(QStringLiteral("项目单位："), d.projectUnit, l.width).paint(p, QPointF(0, y));
-            y += l.lineHeights[2] + kGap / 2 + kGap;
+            y += l.lineHeights[2] + kLineGap + kGap;
         }
         const RuledTable table(columns(l.width));
         if (page.headings) {
