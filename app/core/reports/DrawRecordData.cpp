@@ -4,8 +4,7 @@
 #include "DbContext.h"
 #include "DemandStore.h"
 #include "DrawAudit.h"
-#include "ProjectDraw.h"
-#include "SqlDateTime.h"
+#include "ReportQuery.h"
 #include "SqlRun.h"
 
 #include <QSqlQuery>
@@ -47,11 +46,6 @@ bool avoidanceText(const QSqlDatabase& db, const QString& billID, QString* text,
     return true;
 }
 
-QString dateText(const QVariant& v, const QString& format) {
-    const QDateTime t = SqlDateTime::parse(v);
-    return t.isValid() ? t.toString(format) : QString();
-}
-
 } // namespace
 
 bool DrawRecordData::load(const DbContext& db, const QString& billID, bool agreedOnly,
@@ -62,24 +56,18 @@ bool DrawRecordData::load(const DbContext& db, const QString& billID, bool agree
     out->fillDate = today;
     const QSqlDatabase con = db.connection();
     QSqlQuery q(con);
-    q.setForwardOnly(true);
-    if (!RunBound(q,
-                  "SELECT BillID, ProJectName, TZXZ, ZBFS, ProjcetUnit, PBBeginDate, PBENDDate, "
-                  "JBRName, jbrtel, KBDD FROM project WHERE BillID = ?",
-                  {billID}, error))
+    if (!ReportQuery::project(q,
+                              "BillID, ProJectName, TZXZ, ZBFS, ProjcetUnit, PBBeginDate, "
+                              "PBENDDate, JBRName, jbrtel, KBDD",
+                              billID, error))
         return false;
-    if (!q.next()) {
-        if (error)
-            *error = ProjectDraw::unknownProject(billID);
-        return false;
-    }
     out->billID = q.value(0).toString();
     out->projectName = q.value(1).toString();
     out->tzxz = q.value(2).toString();
     out->zbfs = q.value(3).toString();
     out->projectUnit = q.value(4).toString();
-    out->beginDate = dateText(q.value(5), "yyyy-MM-dd");
-    out->beginTime = dateText(q.value(6), "hh:mm:ss");
+    out->beginDate = ReportQuery::dateText(q.value(5), "yyyy-MM-dd");
+    out->beginTime = ReportQuery::dateText(q.value(6), "hh:mm:ss");
     out->jbrName = q.value(7).toString();
     out->jbrTel = q.value(8).toString();
     out->place = q.value(9).toString();

@@ -2,7 +2,7 @@
 
 #include "DMExpert.h"
 #include "DbContext.h"
-#include "SqlDateTime.h"
+#include "ReportQuery.h"
 #include "SqlRun.h"
 
 #include <QSqlQuery>
@@ -50,8 +50,7 @@ bool ExpertCardData::load(const DbContext& db, const QString& expertID, ExpertCa
                                &out->certified3NO};
     for (int i = 0; i < int(std::size(fields)); ++i)
         *fields[i] = q.value(i).toString();
-    const QDateTime born = SqlDateTime::parse(q.value(3));
-    out->birthday = born.isValid() ? born.toString("yyyy-MM-dd") : QString();
+    out->birthday = ReportQuery::dateText(q.value(3), "yyyy-MM-dd");
     // A record set of experts never carries the pictures; the photograph is
     // read on its own.
     return TDataModuleExpert(db.connection()).photo(expertID, &out->photo, error);

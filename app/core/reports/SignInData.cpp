@@ -1,8 +1,7 @@
 #include "ReportData.h"
 
 #include "DbContext.h"
-#include "ProjectDraw.h"
-#include "SqlDateTime.h"
+#include "ReportQuery.h"
 #include "SqlRun.h"
 
 #include <QSqlQuery>
@@ -11,19 +10,10 @@ bool SignInData::load(const DbContext& db, const QString& billID, bool agreedOnl
                       QString* error) {
     *out = SignInData{};
     QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    if (!RunBound(q,
-                  "SELECT BillID, EditDate, ProJectName, ProjcetUnit FROM project WHERE BillID = ?",
-                  {billID}, error))
+    if (!ReportQuery::project(q, "BillID, EditDate, ProJectName, ProjcetUnit", billID, error))
         return false;
-    if (!q.next()) {
-        if (error)
-            *error = ProjectDraw::unknownProject(billID);
-        return false;
-    }
     out->billID = q.value(0).toString();
-    const QDateTime edited = SqlDateTime::parse(q.value(1));
-    out->drawDate = edited.isValid() ? edited.toString("yyyy-MM-dd") : QString();
+    out->drawDate = ReportQuery::dateText(q.value(1), "yyyy-MM-dd");
     out->projectName = q.value(2).toString();
     out->projectUnit = q.value(3).toString();
 
