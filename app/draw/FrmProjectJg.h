@@ -15,8 +15,6 @@ public:
     // database's reason was shown, when it cannot be read.
     bool run(const QString& billID, bool agreedOnly);
 
-    const ReportSettings& settings() const { return settings_; }
-
 private:
     ReportSettings settings_;
 };

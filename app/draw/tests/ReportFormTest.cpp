@@ -44,22 +44,25 @@ protected:
         services.clock.at = QDateTime(QDate(2026, 5, 20), QTime(8, 0));
     }
 
-    // Presses the button, answering the row question, and returns the names
-    // on the report that was shown or printed.
-    QStringList press(Button button, Answer answer) {
-        QStringList names;
-        probe.inspect = [&](ReportPreview& window) { names = namesOn(window); };
+    // Presses the button, answering the row question.
+    void trigger(Button button, Answer answer) {
         prompt.answers = {answer};
         if (button == Button::DrawPrint) {
             TFormRandom form(nullptr, kBill);
             form.btnPrint->trigger();
-        } else {
-            auto* projects = new BoundTableModel(nullptr, dm().ADOCon());
-            projects->setTable("project");
-            EXPECT_TRUE(projects->select());
-            TProjectBillForm form(nullptr, projects, 0);
-            (button == Button::BillPrint ? form.btnPrint : form.btnSign)->trigger();
+            return;
         }
+        auto* projects = new BoundTableModel(nullptr, dm().ADOCon());
+        projects->setTable("project");
+        EXPECT_TRUE(projects->select());
+        TProjectBillForm form(nullptr, projects, 0);
+        (button == Button::BillPrint ? form.btnPrint : form.btnSign)->trigger();
+    }
+    // The names on the report that the button showed or printed.
+    QStringList press(Button button, Answer answer) {
+        QStringList names;
+        probe.inspect = [&](ReportPreview& window) { names = namesOn(window); };
+        trigger(button, answer);
         return names;
     }
     static QStringList namesOn(ReportPreview& window) {
@@ -129,19 +132,10 @@ TEST_P(ReportFormTest, WithPrintSetTheRecordGoesToThePrinterButTheSignInSheetIsP
         QFile::remove(probe.printedFile());
         QString title;
         probe.inspect = [&](ReportPreview& window) {
-            title = static_cast<TFormProjectJg&>(window).settings().title;
+            if (auto* record = dynamic_cast<const DrawRecordReport*>(window.report()))
+                title = record->data().settings.title;
         };
-        prompt.answers = {Answer::Yes};
-        if (button == Button::DrawPrint) {
-            TFormRandom form(nullptr, kBill);
-            form.btnPrint->trigger();
-        } else {
-            auto* projects = new BoundTableModel(nullptr, dm().ADOCon());
-            projects->setTable("project");
-            ASSERT_TRUE(projects->select());
-            TProjectBillForm form(nullptr, projects, 0);
-            form.btnPrint->trigger();
-        }
+        trigger(button, Answer::Yes);
         ASSERT_EQ(probe.runs.size(), 1);
         EXPECT_TRUE(probe.runs[0].printed);
         EXPECT_EQ(title, "评标专家抽取记录");
