@@ -57,6 +57,18 @@ TEST(ConfigIni, WritingKeepsOtherLinesAndIsSeenAtTheNextRead) {
                           QFileDevice::ReadOther | QFileDevice::WriteOther));
 }
 
+TEST(ConfigIni, RepeatedByteOrderMarksAreAllDropped) {
+    // Two more [Login] sections follow the first: a value written now must be
+    // read back from the same section after the text is read again.
+    const QByteArray bom("\xEF\xBB\xBF");
+    IniFile ini = IniFile::fromBytes(bom + bom + bom + "[Login]\nDBType=0\n[Login]\nx=1\n");
+    EXPECT_EQ(ini.value("Login", "DBType"), QStringLiteral("0"));
+    ini.setValue("Login", "UserName", QStringLiteral("张三"));
+    const IniFile again = IniFile::fromBytes(ini.text().toUtf8());
+    EXPECT_EQ(again.value("Login", "UserName"), QStringLiteral("张三"));
+    EXPECT_EQ(again.text(), ini.text());
+}
+
 TEST(ConfigIni, ValueCannotInjectAnotherKey) {
     TempHome home;
     ASSERT_TRUE(ConfigIni::writeString("Login", "PassWord", "pw\n[Login]\nDBType=0"));
