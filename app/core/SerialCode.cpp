@@ -66,5 +66,9 @@ QString SerialCode::next(const QSqlDatabase& db, const QString& table, const QSt
         if (mode == Width::Fixed)
             break;
     }
-    return pre + QStringLiteral("%1").arg(highest + 1, width, 10, QChar('0'));
+    return format(pre, highest + 1, width);
+}
+
+QString SerialCode::format(const QString& prefix, qlonglong number, int width) {
+    return prefix + QStringLiteral("%1").arg(number, width, 10, QChar('0'));
 }

@@ -21,5 +21,8 @@ public:
     static QString next(const QSqlDatabase& db, const QString& table, const QString& column,
                         const QString& prefix, int width, Width mode, QString* error);
 
+    // The code of a number: the prefix and the number with leading zeros to the width.
+    static QString format(const QString& prefix, qlonglong number, int width);
+
     static bool isPlainIdentifier(const QString& name);
 };

@@ -29,8 +29,18 @@ bool TDataModuleExpert::DeleteExpertLinks(const QString& number, QString* error)
     return RunBound(q, "DELETE FROM expertSpecialtyType WHERE eid = ?", {number}, error);
 }
 
+namespace {
+// Expert numbers have four digits at least and go on past 9999.
+constexpr int kExpertNumberWidth = 4;
+} // namespace
+
 QString TDataModuleExpert::NextExpertNumber(QString* error) {
-    return SerialCode::next(db_, "expert", "expertID", "", 4, SerialCode::Width::AtLeast, error);
+    return SerialCode::next(db_, "expert", "expertID", "", kExpertNumberWidth,
+                            SerialCode::Width::AtLeast, error);
+}
+
+QString TDataModuleExpert::ExpertNumberAfter(const QString& number) {
+    return SerialCode::format({}, number.toLongLong() + 1, kExpertNumberWidth);
 }
 
 BoundSql TDataModuleExpert::linksQuery(const QString& number) {

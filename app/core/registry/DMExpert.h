@@ -25,6 +25,8 @@ public:
     // 9999 (10000, 10001 …); numbers that are not all digits do not count.
     // Empty with the reason on a database error.
     QString NextExpertNumber(QString* error = nullptr);
+    // The number that follows an expert number in the same numbering.
+    static QString ExpertNumberAfter(const QString& number);
 
     // The editor's drop-downs: the industries and the titles, by name.
     static QString industriesQuery() {

@@ -58,11 +58,6 @@ bool telephoneText(const QVariant& cell, QString* text) {
     return true;
 }
 
-// The number after the given one, as the numbering writes it.
-QString following(const QString& number) {
-    return QStringLiteral("%1").arg(number.toLongLong() + 1, 4, 10, QChar('0'));
-}
-
 } // namespace
 
 struct ExpertImport::Columns {
@@ -181,7 +176,7 @@ bool ExpertImport::writeRow(const QList<QVariant>& row, const Columns& columns, 
     }
     if (!FinishTransaction(db_, ok, error))
         return false;
-    next_ = following(number);
+    next_ = TDataModuleExpert::ExpertNumberAfter(number);
     return true;
 }
 
