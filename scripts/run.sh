@@ -11,6 +11,9 @@ bin="$root/build/bin"
 home="${PANELPICK_HOME:-$bin}"
 if [[ ! -f "$home/mdf/db.sqlite" ]]; then
     PANELPICK_HOME="$home" "$bin/panelpick-initdb" --demo
+else
+    # A database from an earlier build gets the tables added since.
+    PANELPICK_HOME="$home" "$bin/panelpick-initdb" --upgrade
 fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && "${QT_QPA_PLATFORM:-}" == "" ]]; then
     echo "no display: starting panelpick on a virtual X display (xvfb-run)"

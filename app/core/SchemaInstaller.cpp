@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -90,4 +92,56 @@ bool SchemaInstaller::install(QSqlDatabase& db, DbEngine engine, QString* error)
               true, true, true, QString()},
              error);
     return FinishTransaction(db, ok, error);
+}
+
+bool SchemaInstaller::addMissingTables(QSqlDatabase& db, DbEngine engine, QStringList* added,
+                                       QString* error) {
+    const QStringList all = statements(engine);
+    if (all.isEmpty()) {
+        if (error)
+            *error = "schema resource missing: " + resourceOf(engine);
+        return false;
+    }
+    QSet<QString> present;
+    for (const QString& name : db.tables(QSql::Tables))
+        present.insert(name.toLower());
+    static const QRegularExpression createTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QStringList missing;
+    for (const QString& sql : all) {
+        const QRegularExpressionMatch m = createTable.match(sql);
+        if (m.hasMatch() && !present.contains(m.captured(1).toLower()))
+            missing << m.captured(1);
+    }
+    if (added)
+        added->clear();
+    if (missing.isEmpty())
+        return true;
+    // A statement belongs to a missing table when it creates it, indexes it,
+    // puts a trigger on it or seeds it.
+    auto belongs = [&](const QString& sql) {
+        for (const QString& table : missing) {
+            const QString t = QRegularExpression::escape(table);
+            const QRegularExpression owner(
+                QStringLiteral(
+                    "^\\s*CREATE\\s+TABLE\\s+%1\\b|\\bON\\s+%1\\b|^\\s*INSERT\\s+INTO\\s+%1\\b")
+                    .arg(t),
+                QRegularExpression::CaseInsensitiveOption);
+            if (owner.match(sql).hasMatch())
+                return true;
+        }
+        return false;
+    };
+    if (!BeginTransaction(db, error))
+        return false;
+    QSqlQuery q(db);
+    bool ok = true;
+    for (const QString& sql : all)
+        if (belongs(sql))
+            ok = ok && exec(q, sql, error);
+    if (!FinishTransaction(db, ok, error))
+        return false;
+    if (added)
+        *added = missing;
+    return true;
 }

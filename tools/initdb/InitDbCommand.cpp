@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: panelpick-initdb [--demo] [--server DATA-LINK-FILE]\n";
+constexpr char kUsage[] = "usage: panelpick-initdb [--demo] [--server DATA-LINK-FILE]\n"
+                          "       panelpick-initdb --upgrade [--server DATA-LINK-FILE]\n";
 
 int createDesktopDatabase(bool demo, QString* out, QString* err) {
     const QString file = AppHome::path("mdf/db.sqlite");
@@ -87,15 +88,62 @@ int createServerDatabase(const QString& dataLink, bool demo, QString* out, QStri
     return 0;
 }
 
+// Adds the tables a newer program needs to a database made by an older one;
+// what is there already is left alone.
+int upgradeDatabase(const QString& dataLink, QString* out, QString* err) {
+    QString error;
+    TSysDM dm;
+    DbEngine engine = DbEngine::Sqlite;
+    QString name;
+    if (dataLink.isEmpty()) {
+        name = AppHome::path("mdf/db.sqlite");
+        if (!QFileInfo::exists(name)) {
+            *err =
+                QStringLiteral("%1 does not exist; run panelpick-initdb to create it.\n").arg(name);
+            return 1;
+        }
+        if (!dm.OpenDatabase(
+                engine, [&](QSqlDatabase& db) { db.setDatabaseName(name); }, &error)) {
+            *err = QStringLiteral("cannot open %1: %2\n").arg(name, error);
+            return 1;
+        }
+    } else {
+        const auto link = DataLink::fromFile(dataLink, &error);
+        if (!link) {
+            *err = error + "\n";
+            return 1;
+        }
+        engine = link->engine();
+        name = link->database();
+        if (!dm.OpenDatabase(
+                engine, [&](QSqlDatabase& db) { link->configure(db); }, &error)) {
+            *err = QStringLiteral("cannot connect: %1\n").arg(error);
+            return 1;
+        }
+    }
+    QSqlDatabase db = dm.ADOCon();
+    QStringList added;
+    if (!SchemaInstaller::addMissingTables(db, engine, &added, &error)) {
+        *err = QStringLiteral("cannot add the missing tables to %1: %2\n").arg(name, error);
+        return 1;
+    }
+    *out = added.isEmpty() ? QStringLiteral("%1 is up to date\n").arg(name)
+                           : QStringLiteral("added to %1: %2\n").arg(name, added.join(", "));
+    return 0;
+}
+
 } // namespace
 
 int runInitDb(const QStringList& arguments, QString* out, QString* err) {
     bool demo = false;
+    bool upgrade = false;
     QString server;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (a == "--demo") {
             demo = true;
+        } else if (a == "--upgrade") {
+            upgrade = true;
         } else if (a == "--server" && i + 1 < arguments.size()) {
             server = arguments[++i];
         } else if (a == "--help" || a == "-h") {
@@ -106,6 +154,12 @@ int runInitDb(const QStringList& arguments, QString* out, QString* err) {
             return 2;
         }
     }
+    if (upgrade && demo) {
+        *err = QStringLiteral("--upgrade adds no demo data\n") + kUsage;
+        return 2;
+    }
+    if (upgrade)
+        return upgradeDatabase(server, out, err);
     return server.isEmpty() ? createDesktopDatabase(demo, out, err)
                             : createServerDatabase(server, demo, out, err);
 }

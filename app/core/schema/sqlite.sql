@@ -264,6 +264,21 @@ CREATE TABLE DrawLogHead (
     headHash VARCHAR(64)
 );
 
+-- Every text message sent or handed to a phone, one row per number and
+-- attempt: billid names the project (empty for a bulk message), way is
+-- "GSM" (the modem) or "APP" (a phone through the relay server), result
+-- "成功" or "失败：" with the reason, reply the modem's or relay's answer.
+-- Only ever appended to.
+CREATE TABLE SmsLog (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    billid VARCHAR(30),
+    Mobile VARCHAR(50),
+    sentAt DATETIME,
+    way VARCHAR(10),
+    result VARCHAR(255),
+    reply VARCHAR(255)
+);
+
 CREATE INDEX ix_expert_specialtyClass ON expert (specialtyClass);
 CREATE INDEX ix_expert_specialty ON expert (specialty);
 CREATE INDEX ix_expertSpecialtyType_tid ON expertSpecialtyType (tid);
@@ -276,6 +291,7 @@ CREATE INDEX ix_projectHbdw_BillID ON projectHbdw (BillID);
 CREATE INDEX ix_ProjectHbExpert_BillID ON ProjectHbExpert (BillID);
 CREATE INDEX ix_DrawLog_billid ON DrawLog (billid);
 CREATE INDEX ix_DrawPool_billid ON DrawPool (billid);
+CREATE INDEX ix_SmsLog_billid ON SmsLog (billid);
 INSERT INTO DrawLogHead (id, lastId, headHash) VALUES (1, 0, '0000000000000000000000000000000000000000000000000000000000000000');
 
 -- The audit trail of the draws is only ever appended to, and its head row
@@ -286,6 +302,8 @@ CREATE TRIGGER DrawPool_no_update BEFORE UPDATE ON DrawPool BEGIN SELECT RAISE(A
 CREATE TRIGGER DrawPool_no_delete BEFORE DELETE ON DrawPool BEGIN SELECT RAISE(ABORT, 'DrawPool is append-only'); END;
 CREATE TRIGGER DrawLog_moves_head AFTER INSERT ON DrawLog BEGIN UPDATE DrawLogHead SET lastId = NEW.id, headHash = NEW.rowHash WHERE id = 1; END;
 CREATE TRIGGER DrawLogHead_no_delete BEFORE DELETE ON DrawLogHead BEGIN SELECT RAISE(ABORT, 'DrawLogHead is kept'); END;
+CREATE TRIGGER SmsLog_no_update BEFORE UPDATE ON SmsLog BEGIN SELECT RAISE(ABORT, 'SmsLog is append-only'); END;
+CREATE TRIGGER SmsLog_no_delete BEFORE DELETE ON SmsLog BEGIN SELECT RAISE(ABORT, 'SmsLog is append-only'); END;
 
 -- Every evaluation specialty with its full path text: the names from the
 -- top-level ancestor down to the node, joined by "/" ("工程/土建/结构"); a

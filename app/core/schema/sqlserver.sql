@@ -266,6 +266,21 @@ CREATE TABLE DrawLogHead (
     headHash NVARCHAR(64)
 );
 
+-- Every text message sent or handed to a phone, one row per number and
+-- attempt: billid names the project (empty for a bulk message), way is
+-- "GSM" (the modem) or "APP" (a phone through the relay server), result
+-- "成功" or "失败：" with the reason, reply the modem's or relay's answer.
+-- Only ever appended to.
+CREATE TABLE SmsLog (
+    id INT IDENTITY(1,1) PRIMARY KEY,
+    billid NVARCHAR(30),
+    Mobile NVARCHAR(50),
+    sentAt DATETIME2(3),
+    way NVARCHAR(10),
+    result NVARCHAR(255),
+    reply NVARCHAR(255)
+);
+
 CREATE INDEX ix_expert_specialtyClass ON expert (specialtyClass);
 CREATE INDEX ix_expert_specialty ON expert (specialty);
 CREATE INDEX ix_expertSpecialtyType_tid ON expertSpecialtyType (tid);
@@ -278,6 +293,7 @@ CREATE INDEX ix_projectHbdw_BillID ON projectHbdw (BillID);
 CREATE INDEX ix_ProjectHbExpert_BillID ON ProjectHbExpert (BillID);
 CREATE INDEX ix_DrawLog_billid ON DrawLog (billid);
 CREATE INDEX ix_DrawPool_billid ON DrawPool (billid);
+CREATE INDEX ix_SmsLog_billid ON SmsLog (billid);
 INSERT INTO DrawLogHead (id, lastId, headHash) VALUES (1, 0, '0000000000000000000000000000000000000000000000000000000000000000');
 
 -- The audit trail of the draws is only ever appended to, and its head row
@@ -286,6 +302,7 @@ INSERT INTO DrawLogHead (id, lastId, headHash) VALUES (1, 0, '000000000000000000
 -- makes use of.
 CREATE TRIGGER DrawLog_append_only ON DrawLog INSTEAD OF UPDATE, DELETE AS BEGIN RAISERROR('DrawLog is append-only', 16, 1); END;
 CREATE TRIGGER DrawPool_append_only ON DrawPool INSTEAD OF UPDATE, DELETE AS BEGIN RAISERROR('DrawPool is append-only', 16, 1); END;
+CREATE TRIGGER SmsLog_append_only ON SmsLog INSTEAD OF UPDATE, DELETE AS BEGIN RAISERROR('SmsLog is append-only', 16, 1); END;
 CREATE TRIGGER DrawLog_moves_head ON DrawLog AFTER INSERT AS BEGIN UPDATE DrawLogHead SET lastId = i.id, headHash = i.rowHash FROM inserted i WHERE DrawLogHead.id = 1; END;
 CREATE TRIGGER DrawLogHead_kept ON DrawLogHead INSTEAD OF DELETE AS BEGIN RAISERROR('DrawLogHead is kept', 16, 1); END;
 CREATE TABLE DrawAuditGuard (

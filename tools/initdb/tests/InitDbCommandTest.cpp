@@ -51,6 +51,28 @@ TEST(InitDb, DemoDatabaseHasExpertsToDrawFrom) {
     EXPECT_GT(countOf(dm, "SpecialityClass"), 0);
 }
 
+TEST(InitDb, UpgradeAddsOnlyTheMissingTables) {
+    TempHome home;
+    QString out, err;
+    EXPECT_EQ(runInitDb({"--upgrade"}, &out, &err), 1) << "no database yet";
+    ASSERT_EQ(runInitDb({"--demo"}, &out, &err), 0) << err.toStdString();
+    int experts = 0;
+    {
+        TSysDM dm;
+        ASSERT_TRUE(dm.OpenAccessDatabase("/mdf/db.sqlite"));
+        experts = countOf(dm, "expert");
+        ASSERT_TRUE(QSqlQuery(dm.ADOCon()).exec("DROP TABLE SmsLog"));
+    }
+    ASSERT_EQ(runInitDb({"--upgrade"}, &out, &err), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains("SmsLog")) << out.toStdString();
+    ASSERT_EQ(runInitDb({"--upgrade"}, &out, &err), 0);
+    EXPECT_TRUE(out.contains("up to date"));
+    TSysDM dm;
+    ASSERT_TRUE(dm.OpenAccessDatabase("/mdf/db.sqlite"));
+    EXPECT_EQ(countOf(dm, "SmsLog"), 0);
+    EXPECT_EQ(countOf(dm, "expert"), experts);
+}
+
 TEST(InitDb, UnknownArgumentIsRefused) {
     TempHome home;
     QString out, err;
