@@ -1,0 +1,27 @@
+#include "SmsRelayRecorder.h"
+
+#include "RelayLog.h"
+#include "SmsLogStore.h"
+#include "SmsRelayQueue.h"
+
+SmsRelayRecorder::SmsRelayRecorder(SmsRelayQueue* queue, QSqlDatabase db, RelayLog* log,
+                                   QObject* parent)
+    : QObject(parent), db_(std::move(db)), log_(log) {
+    // Queued even when the queue is taken from on this thread, so that a
+    // slow write never holds up a reply.
+    connect(queue, &SmsRelayQueue::taken, this, &SmsRelayRecorder::record, Qt::QueuedConnection);
+}
+
+void SmsRelayRecorder::record(const QString& number, const QDateTime& at) {
+    SmsLogEntry entry;
+    entry.mobile = number;
+    entry.sentAt = at;
+    entry.way = SmsLogEntry::kWayApp;
+    // Handed to the phone: whether the phone then sent it, the relay never
+    // hears.
+    entry.result = SmsLogEntry::kSent;
+    entry.reply = kReply;
+    QString error;
+    if (!SmsLogStore::append(db_, entry, &error) && log_)
+        log_->add(kFailed + error);
+}
