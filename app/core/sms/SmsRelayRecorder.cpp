@@ -4,6 +4,8 @@
 #include "SmsLogStore.h"
 #include "SmsRelayQueue.h"
 
+#include <QCoreApplication>
+
 SmsRelayRecorder::SmsRelayRecorder(SmsRelayQueue* queue, QSqlDatabase db, RelayLog* log,
                                    QObject* parent)
     : QObject(parent), db_(std::move(db)), log_(log) {
@@ -24,4 +26,8 @@ void SmsRelayRecorder::record(const QString& number, const QDateTime& at) {
     QString error;
     if (!SmsLogStore::append(db_, entry, &error) && log_)
         log_->add(kFailed + error);
+}
+
+void SmsRelayRecorder::flush() {
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }

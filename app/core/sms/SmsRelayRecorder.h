@@ -23,6 +23,9 @@ public:
     static inline const QString kFailed = QStringLiteral("短信记录写入失败：");
 
     void record(const QString& number, const QDateTime& at);
+    // Writes the numbers still queued for this recorder now; the owner calls
+    // it once the server has stopped, before letting the recorder go.
+    void flush();
 
 private:
     QSqlDatabase db_;
