@@ -87,8 +87,11 @@ int CardLoader::load() {
     }
     state_.waveFormat = state_.config.waveFormat;
     state_.device = carddriver::CardDevices::open(deviceNameOf(state_.config.cardType));
-    if (!state_.device)
+    if (!state_.device) {
+        if (std::string fault = carddriver::CardDevices::fault(); !fault.empty())
+            state_.message(fault, "SOFTCARD.INI", 1);
         return LC_NO_DEVICE;
+    }
     fillSysInfo();
     if (int result = checkCards(); result != 0) {
         closeDevice();

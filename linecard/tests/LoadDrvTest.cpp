@@ -59,6 +59,34 @@ TEST_F(LoadDrv, NoDeviceForTheConfiguredFamily) {
     EXPECT_EQ(EnableCard(8, 8192), -1);
 }
 
+// The software card built from SOFTCARD.INI refuses to open on a scenario
+// file it cannot use, so the number plan is never silently empty.
+struct ScenarioFault {
+    const char* scenario; // nullptr: no file at all
+    const char* before;   // the message around the file's path
+    const char* after;
+};
+
+class ScenarioFaults : public LoadDrv, public ::testing::WithParamInterface<ScenarioFault> {};
+
+TEST_P(ScenarioFaults, FailTheLoadNamingFileAndLine) {
+    writeEgretIni();
+    std::ofstream(folder_ + "/SOFTCARD.INI") << "[SoftCard]\nScenario=scenario.txt\n";
+    if (GetParam().scenario)
+        std::ofstream(folder_ + "/scenario.txt") << GetParam().scenario;
+    carddriver::CardDevices::install(nullptr);
+    EXPECT_EQ(LoadDRV(), LC_NO_DEVICE);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, GetParam().before + folder_ + "/scenario.txt" + GetParam().after);
+    EXPECT_EQ(messages()[0].caption, "SOFTCARD.INI");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ScenarioFaults,
+                         ::testing::Values(ScenarioFault{"111 busy\n222 ring\n", "",
+                                                         " line 2: unknown behaviour 'ring'"},
+                                           ScenarioFault{nullptr, "the scenario file ",
+                                                         " cannot be read"}));
+
 TEST_F(LoadDrv, EgretWithFewerCardsThanConfiguredFailsWithoutMessage) {
     SoftCardConfig config;
     config.cardsFound = 1;

@@ -14,7 +14,8 @@ extern "C" {
 
 // A channel, card or tone index outside the library's tables.
 #define LC_BAD_ARGUMENT (-99)
-// LoadDRV: no device answers to the card type's device name.
+// LoadDRV: no device answers to the card type's device name, or the software
+// card cannot start (its scenario file is missing or wrong; the message says where).
 #define LC_NO_DEVICE (-7)
 
 // Receives the library's configuration and start-up messages instead of a

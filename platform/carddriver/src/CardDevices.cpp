@@ -4,6 +4,7 @@
 #include "carddriver/ProfileFile.h"
 #include "carddriver/SimulatedExchange.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -24,8 +25,13 @@ std::shared_ptr<SoftCard> buildFromFile() {
         return path.empty() || path.front() == '/' ? path : ApplicationHome::join(folder, path);
     };
     auto exchange = std::make_shared<SimulatedExchange>(config.channelCount());
-    if (!config.scenarioFile.empty())
-        exchange->loadScenarioFile(resolve(config.scenarioFile));
+    std::string error;
+    if (!config.scenarioFile.empty() &&
+        !exchange->loadScenarioFile(resolve(config.scenarioFile), &error)) {
+        // Every number would otherwise be silently unreachable.
+        card->setFault(error);
+        std::fprintf(stderr, "softcard: %s\n", error.c_str());
+    }
     if (!config.callRecordFolder.empty())
         exchange->setCallRecordFolder(resolve(config.callRecordFolder));
     card->setExchange(exchange);
@@ -52,6 +58,10 @@ std::shared_ptr<SoftCard> CardDevices::softCard() {
 void CardDevices::install(std::shared_ptr<SoftCard> card) {
     std::lock_guard lock(devicesMutex);
     installedCard() = std::move(card);
+}
+
+std::string CardDevices::fault() {
+    return softCard()->fault();
 }
 
 std::shared_ptr<CardDriver> CardDevices::open(const std::string& name) {

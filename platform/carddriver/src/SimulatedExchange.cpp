@@ -3,6 +3,7 @@
 #include "carddriver/AlawSample.h"
 #include "carddriver/ClockService.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -45,16 +46,26 @@ char keyOfCode(int code) {
     return code >= 1 && code <= 16 ? keys[code] : '?';
 }
 
+// The amplitude factor of a level in dB; no level is no echo.
+float gainOf(const std::optional<double>& decibels) {
+    return decibels ? static_cast<float>(std::pow(10.0, *decibels / 20.0)) : 0.0f;
+}
+
 } // namespace
 
 SimulatedExchange::SimulatedExchange(uint16_t channels) : trunks_(channels) {}
 
-bool SimulatedExchange::loadScenarioFile(const std::string& path) {
-    return book_.loadFile(path);
+bool SimulatedExchange::loadScenarioFile(const std::string& path, std::string* error) {
+    return book_.loadFile(path, error);
 }
 
 void SimulatedExchange::addScenario(const std::string& number, CallScenario scenario) {
     book_.add(number, std::move(scenario));
+}
+
+void SimulatedExchange::addScenarioCalls(const std::string& number,
+                                         std::vector<CallScenario> calls) {
+    book_.addCalls(number, std::move(calls));
 }
 
 void SimulatedExchange::setCallRecordFolder(const std::string& folder) {
@@ -85,17 +96,25 @@ void SimulatedExchange::enter(Trunk& trunk, State state) {
     trunk.state = state;
     trunk.stateSamples = 0;
     trunk.phaseLow = trunk.phaseHigh = 0;
-    bool reversed = state == State::Answered;
+    bool reversed = state == State::Answered && trunk.scenario.polarity;
     trunk.reversed = reversed;
     if (state == State::Answered)
         trunk.recorder.markAnswer(microsAt(trunk));
 }
 
 void SimulatedExchange::route(Trunk& trunk) {
-    const CallScenario* scenario = book_.find(trunk.digits);
+    const CallScenario* scenario = book_.find(trunk.digits, callsTo_[trunk.digits]++);
     trunk.scenario = scenario ? *scenario : CallScenario{};
     trunk.keyDone.assign(trunk.scenario.keys.size(), false);
     trunk.recorder.setNumber(trunk.digits);
+    trunk.echoGain = gainOf(trunk.scenario.echoDb);
+    if (trunk.scenario.postDialMillis > 0)
+        enter(trunk, State::PostDial);
+    else
+        startBehaviour(trunk);
+}
+
+void SimulatedExchange::startBehaviour(Trunk& trunk) {
     switch (trunk.scenario.behaviour) {
     case CallScenario::Behaviour::Answer:
     case CallScenario::Behaviour::NoAnswer:
@@ -104,10 +123,23 @@ void SimulatedExchange::route(Trunk& trunk) {
     case CallScenario::Behaviour::Busy:
         enter(trunk, State::Busy);
         break;
+    case CallScenario::Behaviour::Congestion:
+        enter(trunk, State::Congestion);
+        break;
+    case CallScenario::Behaviour::Sit:
+        enter(trunk, State::Sit);
+        break;
     case CallScenario::Behaviour::Unreachable:
         enter(trunk, State::Silent);
         break;
     }
+}
+
+uint8_t SimulatedExchange::withEcho(const Trunk& trunk, uint8_t heard, uint8_t sent) const {
+    if (trunk.echoGain <= 0)
+        return heard;
+    float sum = AlawSample::decode(heard) + trunk.echoGain * AlawSample::decode(sent);
+    return AlawSample::encode(static_cast<int16_t>(std::clamp(sum, -32768.0f, 32767.0f)));
 }
 
 uint8_t SimulatedExchange::tone(Trunk& trunk, int low, int high, int16_t amplitude) {
@@ -141,9 +173,10 @@ uint8_t SimulatedExchange::carry(uint16_t channel, bool offHook, uint8_t sent) {
         trunk = Trunk();
         trunk.seizeMicros = ClockService::nowMicros();
         trunk.recorder.start("", trunk.seizeMicros);
+        trunk.echoGain = gainOf(book_.defaults().echoDb);
         enter(trunk, State::DialTone);
     }
-    uint8_t heard = produce(trunk, sent);
+    uint8_t heard = withEcho(trunk, produce(trunk, sent), sent);
     if (!recordFolder_.empty())
         trunk.recorder.add(sent, heard);
     ++trunk.samples;
@@ -177,12 +210,21 @@ uint8_t SimulatedExchange::produce(Trunk& trunk, uint8_t sent) {
     case State::Collecting:
     case State::Silent:
         return kSilence;
+    case State::PostDial:
+        if (t + 1 >= trunk.scenario.postDialMillis * kSamplesPerMs)
+            startBehaviour(trunk);
+        return kSilence;
     case State::DialTone:
         return tone(trunk, 450, 0, kProgressAmplitude);
     case State::RingBack: {
         if (trunk.scenario.behaviour == CallScenario::Behaviour::Answer &&
             t >= trunk.scenario.answerAfterMillis * kSamplesPerMs) {
             enter(trunk, State::Answered);
+            return kSilence;
+        }
+        if (trunk.scenario.hangUpWhileRingingMillis &&
+            t >= *trunk.scenario.hangUpWhileRingingMillis * kSamplesPerMs) {
+            enter(trunk, State::CalleeGone);
             return kSilence;
         }
         return t % (5000 * kSamplesPerMs) < 1000 * kSamplesPerMs
@@ -194,6 +236,18 @@ uint8_t SimulatedExchange::produce(Trunk& trunk, uint8_t sent) {
         return t % (700 * kSamplesPerMs) < 350 * kSamplesPerMs
                    ? tone(trunk, 450, 0, kProgressAmplitude)
                    : kSilence;
+    case State::Congestion:
+        return t % (1400 * kSamplesPerMs) < 700 * kSamplesPerMs
+                   ? tone(trunk, 450, 0, kProgressAmplitude)
+                   : kSilence;
+    case State::Sit: {
+        // Three rising 330 ms tones, then a second of silence.
+        uint64_t at = t % (1990 * kSamplesPerMs);
+        if (at >= 990 * kSamplesPerMs)
+            return kSilence;
+        static const int frequencies[3] = {950, 1400, 1800};
+        return tone(trunk, frequencies[at / (330 * kSamplesPerMs)], 0, kProgressAmplitude);
+    }
     case State::Answered:
         break;
     }
@@ -234,6 +288,8 @@ uint8_t SimulatedExchange::produce(Trunk& trunk, uint8_t sent) {
         }
         return out;
     }
+    if (t < trunk.scenario.greetingMillis * kSamplesPerMs)
+        return AlawSample::encode(trunk.voice.next());
     // Faint line noise, about -60 dBm0.
     trunk.noise = trunk.noise * 1103515245u + 12345u;
     int16_t noise = static_cast<int16_t>(static_cast<int>((trunk.noise >> 16) & 63) - 32);

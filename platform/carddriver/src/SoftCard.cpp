@@ -63,9 +63,19 @@ void SoftCard::setExchange(std::shared_ptr<TrunkExchange> exchange) {
     exchange_ = std::move(exchange);
 }
 
+void SoftCard::setFault(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    fault_ = text;
+}
+
+std::string SoftCard::fault() const {
+    std::lock_guard lock(mutex_);
+    return fault_;
+}
+
 bool SoftCard::open() {
     std::lock_guard lock(mutex_);
-    if (open_)
+    if (open_ || !fault_.empty())
         return false;
     open_ = true;
     return true;

@@ -155,6 +155,145 @@ TEST_F(ExchangeLine, KeysAfterSpeechWaitForTheCallersVoice) {
     EXPECT_EQ(keysIn(run(2000, voice)), "9");
 }
 
+// The runs of equal periods, as "1:31 0:125 ...", to read a cadence off.
+std::vector<std::pair<char, size_t>> runsOf(const std::string& periods) {
+    std::vector<std::pair<char, size_t>> runs;
+    for (size_t at = 0; at < periods.size();) {
+        size_t end = std::min(periods.find_first_not_of(periods[at], at), periods.size());
+        runs.emplace_back(periods[at], end - at);
+        at = end;
+    }
+    return runs;
+}
+
+// What a line carries after dialling, by behaviour: the tone periods of the
+// first seconds and the whole cycle the cadence repeats in.
+struct Outcome {
+    const char* scenario;
+    size_t onPeriods;  // a burst, in 32 ms periods (+-1)
+    size_t offPeriods; // the gap after it
+};
+
+class Outcomes : public ExchangeLine, public ::testing::WithParamInterface<Outcome> {};
+
+TEST_P(Outcomes, CarryTheirCadence) {
+    exchange_.addScenario("600", scenarioOf(GetParam().scenario));
+    dial("600");
+    auto runs = runsOf(tonePeriods(run(8000)));
+    // Skip the first (possibly cut) runs; look at a whole burst and its gap.
+    size_t first = 0;
+    while (first < runs.size() && (runs[first].first != '1' || first < 1))
+        ++first;
+    ASSERT_LT(first + 1, runs.size()) << GetParam().scenario;
+    EXPECT_NEAR(static_cast<double>(runs[first].second), GetParam().onPeriods, 1.0);
+    EXPECT_NEAR(static_cast<double>(runs[first + 1].second), GetParam().offPeriods, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Behaviours, Outcomes,
+                         ::testing::Values(Outcome{"busy", 11, 11}, Outcome{"congestion", 22, 22},
+                                           Outcome{"noanswer pdd 1500", 31, 125},
+                                           Outcome{"busy then noanswer", 11, 11}));
+
+TEST_F(ExchangeLine, PostDialDelayIsSilenceBeforeTheBehaviour) {
+    exchange_.addScenario("601", scenarioOf("busy pdd 2000"));
+    dial("601");
+    std::string periods = tonePeriods(run(3000));
+    EXPECT_EQ(periods.find('1'), periods.find_first_not_of('0')) << periods;
+    EXPECT_GE(periods.find('1'), 52u) << periods; // about 1.8 s of the delay are left
+    EXPECT_LE(periods.find('1'), 58u) << periods;
+}
+
+TEST_F(ExchangeLine, TheNextCallToANumberTakesItsNextBehaviour) {
+    exchange_.addScenarioCalls("602", {scenarioOf("busy"), scenarioOf("answer 500")});
+    dial("602");
+    run(1000);
+    EXPECT_FALSE(exchange_.answered(kChannel));
+    run(10, {}, false);
+    dial("602");
+    run(700);
+    EXPECT_TRUE(exchange_.answered(kChannel));
+    run(10, {}, false);
+    dial("602");
+    run(700);
+    EXPECT_TRUE(exchange_.answered(kChannel)) << "the last behaviour repeats";
+}
+
+TEST_F(ExchangeLine, SpecialInformationToneRisesThroughThreeFrequencies) {
+    exchange_.addScenario("603", scenarioOf("sit"));
+    dial("603");
+    std::vector<uint8_t> audio = run(2000);
+    // Strongest of the three frequencies in 330 ms slices from the first tone on.
+    auto strongest = [&](size_t from) {
+        double best = 0;
+        int which = 0;
+        for (int f : {950, 1400, 1800}) {
+            double re = 0, im = 0;
+            for (size_t n = from; n < from + 2000; ++n) {
+                re += AlawSample::decode(audio[n]) * std::cos(2 * M_PI * f * n / 8000.0);
+                im += AlawSample::decode(audio[n]) * std::sin(2 * M_PI * f * n / 8000.0);
+            }
+            if (re * re + im * im > best) {
+                best = re * re + im * im;
+                which = f;
+            }
+        }
+        return which;
+    };
+    size_t start = 0;
+    while (start < audio.size() && std::abs(AlawSample::decode(audio[start])) < 500)
+        ++start;
+    ASSERT_LT(start + 8000, audio.size());
+    EXPECT_EQ(strongest(start + 200), 950);
+    EXPECT_EQ(strongest(start + 2640 + 200), 1400);
+    EXPECT_EQ(strongest(start + 5280 + 200), 1800);
+}
+
+TEST_F(ExchangeLine, HangUpWhileRingingGivesBusyToneWithoutAnAnswer) {
+    exchange_.addScenario("604", scenarioOf("noanswer hangup ring3000"));
+    dial("604");
+    run(3100);
+    std::string periods = tonePeriods(run(1500));
+    size_t busyBursts = 0;
+    for (auto [bit, length] : runsOf(periods))
+        busyBursts += bit == '1' && length >= 10 && length <= 12;
+    EXPECT_GE(busyBursts, 2u) << periods;
+    EXPECT_FALSE(exchange_.polarityReversed(kChannel));
+}
+
+TEST_F(ExchangeLine, LineWithoutPolarityAnswersWithAGreetingOfIrregularBursts) {
+    exchange_.addScenario("605", scenarioOf("answer 200 polarity off greeting 2000"));
+    dial("605");
+    run(250);
+    ASSERT_TRUE(exchange_.answered(kChannel));
+    EXPECT_FALSE(exchange_.polarityReversed(kChannel));
+    std::vector<uint8_t> greeting = run(2000);
+    auto runs = runsOf(tonePeriods(greeting));
+    size_t bursts = 0;
+    for (auto [bit, length] : runs) {
+        if (bit == '1')
+            ++bursts;
+        EXPECT_LT(length, 10u) << tonePeriods(greeting) << ": no run as long as a busy burst";
+    }
+    EXPECT_GE(bursts, 4u) << tonePeriods(greeting);
+    std::string after = tonePeriods(run(2000));
+    EXPECT_EQ(after.find('1'), std::string::npos) << "quiet once the greeting is over";
+}
+
+TEST_F(ExchangeLine, EchoReturnsTheCallersAudioAtItsLevel) {
+    exchange_.addScenario("606", scenarioOf("answer 0 echo -20"));
+    dial("606");
+    run(200);
+    std::vector<int16_t> sent(8000);
+    for (size_t n = 0; n < sent.size(); ++n)
+        sent[n] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * 1000 * n / 8000.0));
+    std::vector<uint8_t> heard = run(1000, sent);
+    double power = 0;
+    for (size_t n = 800; n < heard.size(); ++n)
+        power += std::pow(AlawSample::decode(heard[n]), 2);
+    double rms = std::sqrt(power / (heard.size() - 800));
+    EXPECT_NEAR(20 * std::log10(rms / (10000 / std::sqrt(2.0))), -20.0, 0.5);
+}
+
 TEST_F(ExchangeLine, EachCallIsRecordedAsAStereoAlawWavWithALogLine) {
     std::string folder = ::testing::TempDir() + "/calls-" + std::to_string(getpid());
     std::filesystem::create_directories(folder);

@@ -19,6 +19,8 @@ public:
     static void close(const std::shared_ptr<CardDriver>& device);
 
     static std::shared_ptr<SoftCard> softCard();
+    // Why the software card will not open ("" when nothing is wrong).
+    static std::string fault();
     // Replaces the software card (null: built again from its file on next use).
     static void install(std::shared_ptr<SoftCard> card);
     // The folder holding the card's configuration files: LINECARD_DIR, else

@@ -36,7 +36,12 @@ public:
     const SoftCardConfig& config() const { return config_; }
     void setExchange(std::shared_ptr<TrunkExchange> exchange);
 
-    // Exclusive open, as a device without sharing.
+    // A card whose set-up went wrong (a bad scenario file) refuses to open;
+    // `text` says why, for the library to show.
+    void setFault(const std::string& text);
+    std::string fault() const;
+
+    // Exclusive open, as a device without sharing; refused while faulty.
     bool open();
     void close();
     bool isOpen() const;
@@ -74,6 +79,7 @@ private:
     SoftCardConfig config_;
     mutable std::recursive_mutex mutex_;
     bool open_ = false;
+    std::string fault_;
     std::vector<SoftChannel> channels_;
     std::shared_ptr<TrunkExchange> exchange_;
     uint16_t half_ = 0;
