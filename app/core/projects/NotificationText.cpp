@@ -21,16 +21,19 @@ NotificationText::Pieces NotificationText::fromConfig() {
 
 QString NotificationText::compose(const Pieces& pieces, const QVariant& beginDate,
                                   const QVariant& endDate, const QString& place) {
-    const QDateTime begin = SqlDateTime::parse(beginDate);
     const QDateTime end = SqlDateTime::parse(endDate);
-    const QString date =
-        begin.isValid()
-            ? QLocale(QLocale::Chinese, QLocale::China).toString(begin.date(), QLocale::ShortFormat)
-            : QString();
+    const QString date = evaluationDay(beginDate);
     const QString time =
         end.isValid() ? end.time().toString(QStringLiteral("hh:mm:ss")) : QString();
     return pieces.str1 + date + QStringLiteral("，开标时间：") + time + pieces.str2 + place +
            pieces.str3First + pieces.str3Second;
+}
+
+QString NotificationText::evaluationDay(const QVariant& beginDate) {
+    const QDateTime begin = SqlDateTime::parse(beginDate);
+    return begin.isValid() ? QLocale(QLocale::Chinese, QLocale::China)
+                                 .toString(begin.date(), QLocale::ShortFormat)
+                           : QString();
 }
 
 QStringList NotificationText::dialQueue(const QList<ResultLine>& rows, bool everyone) {

@@ -26,6 +26,9 @@ public:
     // as nothing rather than as a wrong day.
     static QString compose(const Pieces& pieces, const QVariant& beginDate, const QVariant& endDate,
                            const QString& place);
+    // The evaluation day as the notices give it (2026/5/20); empty when the
+    // date is missing. The text messages name the day the same way.
+    static QString evaluationDay(const QVariant& beginDate);
 
     struct ResultLine {
         QString mobile;

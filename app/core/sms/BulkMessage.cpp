@@ -26,6 +26,33 @@ int BulkMessage::lengthShown(const QString& boxText) {
     return static_cast<int>(GbkCodec::fromUnicode(withLineBreaks(boxText)).size() / 2);
 }
 
+QString BulkMessage::toIniValue(const QString& boxText) {
+    QString value;
+    for (const QChar c : boxText) {
+        if (c == '\\')
+            value += QStringLiteral("\\\\");
+        else if (c == '\n')
+            value += QStringLiteral("\\n");
+        else if (c != '\r')
+            value += c;
+    }
+    return value;
+}
+
+QString BulkMessage::fromIniValue(const QString& value) {
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() &&
+            (value[i + 1] == 'n' || value[i + 1] == '\\')) {
+            text += value[i + 1] == 'n' ? QChar('\n') : QChar('\\');
+            ++i;
+        } else {
+            text += value[i];
+        }
+    }
+    return text;
+}
+
 bool BulkMessage::readLines(const QString& path, QStringList* out, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -18,6 +18,12 @@ public:
     // two bytes, a line break two).
     static int lengthShown(const QString& boxText);
 
+    // The text as one Config.Ini value and back: a line break is kept as
+    // "\n" and a backslash as "\\", since a value ends at its line's end.
+    // A value without backslashes reads as itself.
+    static QString toIniValue(const QString& boxText);
+    static QString fromIniValue(const QString& value);
+
     // The lines of a text file, in UTF-8 or else GBK; false with the reason
     // when the file cannot be read.
     static bool readLines(const QString& path, QStringList* out, QString* error);

@@ -37,6 +37,15 @@ TEST(BulkMessage, TextCarriesCrLfAfterEveryLine) {
     EXPECT_EQ(BulkMessage::withLineBreaks(""), "");
 }
 
+TEST(BulkMessage, TextKeepsItsLinesInOneIniValue) {
+    for (const QString& text : {QStringLiteral("第一行\n\n第三行"), QStringLiteral("C:\\路径\\n"),
+                                QStringLiteral("请在此输入短信内容")}) {
+        EXPECT_FALSE(BulkMessage::toIniValue(text).contains('\n'));
+        EXPECT_EQ(BulkMessage::fromIniValue(BulkMessage::toIniValue(text)), text);
+    }
+    EXPECT_EQ(BulkMessage::fromIniValue("a\\nb"), "a\nb");
+}
+
 TEST(BulkMessage, NumberFilesKeepBlankLinesInEitherEncoding) {
     TempHome home;
     home.write("utf8.txt", "\xEF\xBB\xBF"

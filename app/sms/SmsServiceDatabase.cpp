@@ -1,0 +1,40 @@
+#include "SmsServiceDatabase.h"
+
+#include "AppHome.h"
+#include "ConfigIni.h"
+#include "DMsys.h"
+
+#include <QFileInfo>
+
+bool SmsServiceDatabase::open(TSysDM& dm, QString* which, QString* error) {
+    which->clear();
+    const QString smsLink = AppHome::path("sms.udl");
+    if (QFileInfo::exists(smsLink)) {
+        QString linkError;
+        dm.setDbType("0");
+        if (dm.OpenServerDatabase(smsLink, &linkError)) {
+            *which = smsLink;
+            return true;
+        }
+        // The delivered link names a server this office may never have set
+        // up; the projects are in the program's own database all the same.
+        *which = QStringLiteral("%1 无法连接（%2），改用程序的数据库。").arg(smsLink, linkError);
+        dm.CloseConnection();
+    }
+    const QString type = ConfigIni::readString("Login", "DBType", "1");
+    dm.setDbType(type == "0" ? "0" : "1");
+    bool opened = false;
+    if (type == "0") {
+        const QString link = AppHome::path("conn.udl");
+        opened = dm.OpenServerDatabase(link, error);
+        if (opened)
+            *which += link;
+    } else {
+        opened = dm.OpenAccessDatabase(QStringLiteral("\\mdf\\db.sqlite"));
+        if (opened)
+            *which += AppHome::path("mdf/db.sqlite");
+        else
+            *error = QStringLiteral("无法打开数据库 %1").arg(AppHome::path("mdf/db.sqlite"));
+    }
+    return opened;
+}
