@@ -43,6 +43,9 @@ void CadenceReader::endRun() {
     if (current_) {
         lastTone_ = run_;
         ringBurst_ = within(run_, kRingOnMin, kRingOnMax);
+        // Longer than any congestion burst: ring-back without waiting for its gap.
+        if (within(run_, kCongestionMax + 1, kRingOnMax))
+            ringBackHeard_ = true;
         bool irregular =
             run_ < kBusyMin || within(run_, kBusyMax + 1, kCongestionMin - 1) || run_ > kRingOnMax;
         if (ringBackHeard_ && irregular)

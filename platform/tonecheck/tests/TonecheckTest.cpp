@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AnsweredWithPolarity", "answer 4000", SIG_CONNECTED, 3.6, 4.6},
         Case{"AnsweredByVoiceWithoutPolarity", "answer 4000 polarity off greeting 1500",
              SIG_CONNECTED, 4.2, 5.6},
+        Case{"VoiceSoonAfterTheFirstRing", "answer 1500 polarity off greeting 1500", SIG_CONNECTED,
+             1.6, 3.0},
         Case{"VoiceAfterPostDialDelay", "answer 3000 pdd 4000 polarity off greeting 1500",
              SIG_CONNECTED, 7.2, 8.6},
         // The library's own ring-back time, not five ring-back cycles (21 s).

@@ -34,10 +34,12 @@
 //      288-416 ms) or of congestion cadence (each 608-800 ms): busy (17);
 //      congestion tells that the network cannot take the call now, which
 //      the caller treats as busy: try again later;
-//    - voice after ring-back: once a ring-back burst (640-1280 ms of tone
-//      followed by at least 1280 ms without) has been heard, four tone or
-//      gap runs that fit no cadence (shorter than 288 ms, 448-576 ms, a
-//      burst over 1280 ms, a gap of 832-3168 ms): connected (20);
+//    - voice after ring-back: once a ring-back burst (832-1280 ms of tone,
+//      or 640-800 ms followed by at least 1280 ms without) has been heard,
+//      four tone or gap runs that fit no cadence (a burst shorter than
+//      288 ms, of 448-576 ms or over 1280 ms; a gap shorter than 288 ms, of
+//      448-576 ms or of 832-3168 ms): connected (20). Without ring-back
+//      (and without polarity) a callee's voice is not taken for an answer;
 //    - 3 s of unbroken tone: no signal (21), the line never left its tone;
 //    - no tone at all for 20 s: no signal (21);
 //    - 60 s without any of these: nobody answered (19). This is the
