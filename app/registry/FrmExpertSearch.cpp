@@ -7,6 +7,7 @@
 #include "FrmExpertEdit.h"
 #include "FrmExpertInput.h"
 #include "FrmExpertSearchSET.h"
+#include "FrmSMSSocket.h"
 #include "FrmSearchCity.h"
 #include "NotYetAvailable.h"
 #include "PromptService.h"
@@ -177,11 +178,15 @@ void TexpertSearchForm::btnSMSClick() {
         Services::prompt().error(error);
         return;
     }
-    // The message windows take these numbers into their list once they are
-    // part of the program.
     const QString kind = ConfigIni::readString("COMSET", "SMSType", "APP");
-    ShowNotYetAvailable(kind == "APP" ? QStringLiteral("短信服务器")
-                                      : QStringLiteral("短信群发通知"));
+    if (kind == "APP") {
+        TFormSMSSocket window(this, numbers);
+        window.exec();
+        return;
+    }
+    // The modem window takes these numbers into its list once it is part of
+    // the program.
+    ShowNotYetAvailable(QStringLiteral("短信群发通知"));
 }
 
 void TexpertSearchForm::btnCityClick() {

@@ -11,6 +11,7 @@
 #include "FrmProjectSearch.h"
 #include "FrmProjectTouch.h"
 #include "FrmPwEdit.h"
+#include "FrmSMSSocket.h"
 #include "FrmSpecialtClassEdit.h"
 #include "FrmSpecialty.h"
 #include "FrmSpecialtyClass.h"
@@ -228,8 +229,11 @@ void TMainForm::btn3Click() {
 
 void TMainForm::btnSMSClick() {
     const QString kind = ConfigIni::readString("COMSET", "SMSType", "APP");
-    ShowNotYetAvailable(kind == "APP" ? QStringLiteral("短信服务器")
-                                      : QStringLiteral("短信群发通知"));
+    if (kind == "APP") {
+        openModal<TFormSMSSocket>(this, QStringList());
+        return;
+    }
+    ShowNotYetAvailable(QStringLiteral("短信群发通知"));
 }
 
 void TMainForm::btn4Click() {

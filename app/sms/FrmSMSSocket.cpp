@@ -7,6 +7,7 @@
 #include "Services.h"
 #include "SmsLogStore.h"
 #include "SmsRelayRecorder.h"
+#include "SmsRelayTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,12 +132,12 @@ void TFormSMSSocket::btnStartClick() {
         return;
     const QStringList numbers = SmsRelayQueue::numberLines(mmoTel->toPlainText());
     if (numbers.isEmpty()) {
-        Services::prompt().info(kNoNumbers);
+        Services::prompt().info(SmsRelayTexts::kNoNumbers);
         return;
     }
     const QString text = mmoSms->toPlainText();
     if (text.trimmed().isEmpty()) {
-        Services::prompt().info(kNoText);
+        Services::prompt().info(SmsRelayTexts::kNoText);
         return;
     }
     // Every number handed out is recorded; without the record nothing goes.
@@ -145,18 +146,18 @@ void TFormSMSSocket::btnStartClick() {
         Services::prompt().error(error);
         return;
     }
-    log_.add(QStringLiteral("条数：%1").arg(numbers.size()));
+    log_.add(SmsRelayTexts::count(numbers.size()));
     queue_.reset(numbers, text);
     recorder_ = std::make_unique<SmsRelayRecorder>(&queue_, SysDM->ADOCon(), &log_);
     if (!server_.start(port_, &error)) {
         recorder_.reset();
-        log_.add(kStartFailed + error);
-        Services::prompt().error(kStartFailed + error);
+        log_.add(SmsRelayTexts::kStartFailed + error);
+        Services::prompt().error(SmsRelayTexts::kStartFailed + error);
         return;
     }
     mmoTel->setPlainText(numbers.join('\n'));
     tmrListenTimer();
-    Services::prompt().info(kStarted);
+    Services::prompt().info(SmsRelayTexts::kStarted);
 }
 
 void TFormSMSSocket::btnStopClick() {

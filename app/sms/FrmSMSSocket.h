@@ -50,10 +50,6 @@ public:
     quint16 listeningPort() const { return server_.port(); }
 
     static inline const QString kCaption = QStringLiteral("短信服务器");
-    static inline const QString kNoNumbers = QStringLiteral("没有短信号码");
-    static inline const QString kNoText = QStringLiteral("没有短信内容");
-    static inline const QString kStarted = QStringLiteral("成功启动");
-    static inline const QString kStartFailed = QStringLiteral("启动服务器失败：");
     static const QStringList kHelpLines;
 
     void done(int result) override;

@@ -3,6 +3,7 @@
 #include "AdminExperts.h"
 #include "AdminInitData.h"
 #include "AdminReports.h"
+#include "AdminSmsRelay.h"
 #include "AdminSupport.h"
 #include "DMsys.h"
 #include "DrawAudit.h"
@@ -20,7 +21,9 @@ constexpr char kUsage[] = "usage: panelpick-admin draw BILLID [--redraw]\n"
                           "       panelpick-admin export-experts FILE.xlsx [--query TEXT]\n"
                           "       panelpick-admin report BILLID --pdf FILE [--agreed] [--sign-in]\n"
                           "       panelpick-admin expert-card EXPERTID --pdf FILE\n"
-                          "       panelpick-admin init-data --yes\n";
+                          "       panelpick-admin init-data --yes\n"
+                          "       panelpick-admin sms-relay --numbers FILE --text FILE\n"
+                          "                                 [--port N]\n";
 
 int draw(TSysDM& dm, const QString& billID, bool redraw, QString* out, QString* err) {
     ProjectDraw actions(dm.context(), dm.drawEngine());
@@ -113,6 +116,8 @@ int runAdmin(const QStringList& arguments, QString* out, QString* err) {
         return reportPdf(rest, out, err);
     if (command == "expert-card")
         return expertCardPdf(rest, out, err);
+    if (command == "sms-relay")
+        return smsRelay(rest, out, err);
     bool redraw = false;
     if (command == "draw" && rest.removeAll("--redraw") > 0)
         redraw = true;

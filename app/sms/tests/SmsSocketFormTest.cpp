@@ -4,6 +4,7 @@
 #include "RelayClient.h"
 #include "ScriptedPrompt.h"
 #include "SmsLogStore.h"
+#include "SmsRelayTexts.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -147,7 +148,7 @@ TEST_P(SmsSocketFormTest, APortInUseIsToldAndTheServerStaysStopped) {
     form->btnStart->click();
     EXPECT_FALSE(form->serving());
     ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_TRUE(prompt.last().startsWith(TFormSMSSocket::kStartFailed));
+    EXPECT_TRUE(prompt.last().startsWith(SmsRelayTexts::kStartFailed));
 }
 
 TEST_P(SmsSocketFormTest, NothingIsHandedOutWithoutTheMessageRecord) {
