@@ -279,6 +279,24 @@ CREATE TABLE SmsLog (
     reply VARCHAR(255)
 );
 
+-- Every call attempt of the telephone notification, written when the line
+-- is reset: the number, the card channel, when dialling began and the call
+-- ended, how dialling ended (the call progress code or a word), the keys
+-- pressed, the state written to the result row and the recording's file
+-- name (empty when none). Only ever appended to.
+CREATE TABLE CallLog (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    billid VARCHAR(30),
+    Mobile VARCHAR(50),
+    line INTEGER,
+    startedAt DATETIME,
+    endedAt DATETIME,
+    toneResult VARCHAR(50),
+    keyPressed VARCHAR(100),
+    stateWritten VARCHAR(20),
+    recording VARCHAR(255)
+);
+
 CREATE INDEX ix_expert_specialtyClass ON expert (specialtyClass);
 CREATE INDEX ix_expert_specialty ON expert (specialty);
 CREATE INDEX ix_expertSpecialtyType_tid ON expertSpecialtyType (tid);
@@ -292,6 +310,7 @@ CREATE INDEX ix_ProjectHbExpert_BillID ON ProjectHbExpert (BillID);
 CREATE INDEX ix_DrawLog_billid ON DrawLog (billid);
 CREATE INDEX ix_DrawPool_billid ON DrawPool (billid);
 CREATE INDEX ix_SmsLog_billid ON SmsLog (billid);
+CREATE INDEX ix_CallLog_billid ON CallLog (billid);
 INSERT INTO DrawLogHead (id, lastId, headHash) VALUES (1, 0, '0000000000000000000000000000000000000000000000000000000000000000');
 
 -- The audit trail of the draws is only ever appended to, and its head row
@@ -304,6 +323,8 @@ CREATE TRIGGER DrawLog_moves_head AFTER INSERT ON DrawLog BEGIN UPDATE DrawLogHe
 CREATE TRIGGER DrawLogHead_no_delete BEFORE DELETE ON DrawLogHead BEGIN SELECT RAISE(ABORT, 'DrawLogHead is kept'); END;
 CREATE TRIGGER SmsLog_no_update BEFORE UPDATE ON SmsLog BEGIN SELECT RAISE(ABORT, 'SmsLog is append-only'); END;
 CREATE TRIGGER SmsLog_no_delete BEFORE DELETE ON SmsLog BEGIN SELECT RAISE(ABORT, 'SmsLog is append-only'); END;
+CREATE TRIGGER CallLog_no_update BEFORE UPDATE ON CallLog BEGIN SELECT RAISE(ABORT, 'CallLog is append-only'); END;
+CREATE TRIGGER CallLog_no_delete BEFORE DELETE ON CallLog BEGIN SELECT RAISE(ABORT, 'CallLog is append-only'); END;
 
 -- Every evaluation specialty with its full path text: the names from the
 -- top-level ancestor down to the node, joined by "/" ("工程/土建/结构"); a

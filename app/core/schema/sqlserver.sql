@@ -281,6 +281,24 @@ CREATE TABLE SmsLog (
     reply NVARCHAR(255)
 );
 
+-- Every call attempt of the telephone notification, written when the line
+-- is reset: the number, the card channel, when dialling began and the call
+-- ended, how dialling ended (the call progress code or a word), the keys
+-- pressed, the state written to the result row and the recording's file
+-- name (empty when none). Only ever appended to.
+CREATE TABLE CallLog (
+    id INT IDENTITY(1,1) PRIMARY KEY,
+    billid NVARCHAR(30),
+    Mobile NVARCHAR(50),
+    line INT,
+    startedAt DATETIME2(3),
+    endedAt DATETIME2(3),
+    toneResult NVARCHAR(50),
+    keyPressed NVARCHAR(100),
+    stateWritten NVARCHAR(20),
+    recording NVARCHAR(255)
+);
+
 CREATE INDEX ix_expert_specialtyClass ON expert (specialtyClass);
 CREATE INDEX ix_expert_specialty ON expert (specialty);
 CREATE INDEX ix_expertSpecialtyType_tid ON expertSpecialtyType (tid);
@@ -294,6 +312,7 @@ CREATE INDEX ix_ProjectHbExpert_BillID ON ProjectHbExpert (BillID);
 CREATE INDEX ix_DrawLog_billid ON DrawLog (billid);
 CREATE INDEX ix_DrawPool_billid ON DrawPool (billid);
 CREATE INDEX ix_SmsLog_billid ON SmsLog (billid);
+CREATE INDEX ix_CallLog_billid ON CallLog (billid);
 INSERT INTO DrawLogHead (id, lastId, headHash) VALUES (1, 0, '0000000000000000000000000000000000000000000000000000000000000000');
 
 -- The audit trail of the draws is only ever appended to, and its head row
@@ -303,6 +322,7 @@ INSERT INTO DrawLogHead (id, lastId, headHash) VALUES (1, 0, '000000000000000000
 CREATE TRIGGER DrawLog_append_only ON DrawLog INSTEAD OF UPDATE, DELETE AS BEGIN RAISERROR('DrawLog is append-only', 16, 1); END;
 CREATE TRIGGER DrawPool_append_only ON DrawPool INSTEAD OF UPDATE, DELETE AS BEGIN RAISERROR('DrawPool is append-only', 16, 1); END;
 CREATE TRIGGER SmsLog_append_only ON SmsLog INSTEAD OF UPDATE, DELETE AS BEGIN RAISERROR('SmsLog is append-only', 16, 1); END;
+CREATE TRIGGER CallLog_append_only ON CallLog INSTEAD OF UPDATE, DELETE AS BEGIN RAISERROR('CallLog is append-only', 16, 1); END;
 CREATE TRIGGER DrawLog_moves_head ON DrawLog AFTER INSERT AS BEGIN UPDATE DrawLogHead SET lastId = i.id, headHash = i.rowHash FROM inserted i WHERE DrawLogHead.id = 1; END;
 CREATE TRIGGER DrawLogHead_kept ON DrawLogHead INSTEAD OF DELETE AS BEGIN RAISERROR('DrawLogHead is kept', 16, 1); END;
 CREATE TABLE DrawAuditGuard (
