@@ -3,6 +3,7 @@
 #include "AdminExperts.h"
 #include "AdminInitData.h"
 #include "AdminReports.h"
+#include "AdminSms.h"
 #include "AdminSmsRelay.h"
 #include "AdminSupport.h"
 #include "DMsys.h"
@@ -22,6 +23,8 @@ constexpr char kUsage[] = "usage: panelpick-admin draw BILLID [--redraw]\n"
                           "       panelpick-admin report BILLID --pdf FILE [--agreed] [--sign-in]\n"
                           "       panelpick-admin expert-card EXPERTID --pdf FILE\n"
                           "       panelpick-admin init-data --yes\n"
+                          "       panelpick-admin sms-send --device PATH --numbers FILE --text FILE\n"
+                          "       panelpick-admin sms-log [BILLID]\n"
                           "       panelpick-admin sms-relay --numbers FILE --text FILE\n"
                           "                                 [--port N]\n";
 
@@ -116,6 +119,10 @@ int runAdmin(const QStringList& arguments, QString* out, QString* err) {
         return reportPdf(rest, out, err);
     if (command == "expert-card")
         return expertCardPdf(rest, out, err);
+    if (command == "sms-send")
+        return smsSend(rest, out, err);
+    if (command == "sms-log")
+        return smsLog(rest, out, err);
     if (command == "sms-relay")
         return smsRelay(rest, out, err);
     bool redraw = false;
