@@ -7,9 +7,9 @@
 #include "FrmExpertEdit.h"
 #include "FrmExpertInput.h"
 #include "FrmExpertSearchSET.h"
+#include "FrmSMS.h"
 #include "FrmSMSSocket.h"
 #include "FrmSearchCity.h"
-#include "NotYetAvailable.h"
 #include "PromptService.h"
 #include "Services.h"
 #include "SmsNumbers.h"
@@ -184,9 +184,8 @@ void TexpertSearchForm::btnSMSClick() {
         window.exec();
         return;
     }
-    // The modem window takes these numbers into its list once it is part of
-    // the program.
-    ShowNotYetAvailable(QStringLiteral("短信群发通知"));
+    TSMSForm window(this, numbers);
+    window.exec();
 }
 
 void TexpertSearchForm::btnCityClick() {

@@ -11,6 +11,7 @@
 #include "FrmProjectSearch.h"
 #include "FrmProjectTouch.h"
 #include "FrmPwEdit.h"
+#include "FrmSMS.h"
 #include "FrmSMSSocket.h"
 #include "FrmSpecialtClassEdit.h"
 #include "FrmSpecialty.h"
@@ -21,7 +22,6 @@
 #include "FrmTitle.h"
 #include "FrmUnit.h"
 #include "FrmZB.h"
-#include "NotYetAvailable.h"
 #include "PromptService.h"
 #include "RightCheck.h"
 #include "Services.h"
@@ -233,7 +233,7 @@ void TMainForm::btnSMSClick() {
         openModal<TFormSMSSocket>(this, QStringList());
         return;
     }
-    ShowNotYetAvailable(QStringLiteral("短信群发通知"));
+    openModal<TSMSForm>(this, QStringList());
 }
 
 void TMainForm::btn4Click() {
