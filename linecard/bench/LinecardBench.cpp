@@ -3,7 +3,10 @@
 //  - the software card's line work (play, record, DTMF and call-progress
 //    detectors) per channel-second, and the whole load of 256 busy channels
 //    as a share of one core, with the pumps called every 200 ms;
-//  - our DTMF detector and the reference receiver on the same audio.
+//  - our DTMF detector and the reference receiver on the same audio;
+//  - the false keys both receivers take from three hours of synthetic speech
+//    (talk-off), as the echo of a message would bring them while keys are read.
+#include "SpeechCorpus.h"
 #include "carddriver/AlawSample.h"
 #include "carddriver/CardDevices.h"
 #include "carddriver/ClockService.h"
@@ -13,6 +16,7 @@
 #include "carddriver/VirtualClock.h"
 #include "linecard/Linecard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +43,47 @@ double cpuSeconds() {
 }
 
 constexpr int kChannels = 256;
+constexpr int kSpeechMinutes = 180;
+
+// The keys our detector takes from A-law samples.
+std::string oursOn(const std::vector<uint8_t>& alaw) {
+    static const char* const keys = "?1234567890*#ABCD";
+    carddriver::DtmfDetector dtmf;
+    std::string found;
+    for (uint8_t code : alaw)
+        if (int key = dtmf.feed(carddriver::AlawSample::decode(code)))
+            found += keys[key];
+    return found;
+}
+
+// The keys the reference receiver takes from the same samples.
+std::string referenceOn(const std::vector<uint8_t>& alaw) {
+    dtmf_rx_state_t* rx = dtmf_rx_init(nullptr, nullptr, nullptr);
+    std::vector<int16_t> linear(160);
+    std::string found;
+    for (size_t at = 0; at < alaw.size(); at += 160) {
+        size_t n = std::min<size_t>(160, alaw.size() - at);
+        for (size_t i = 0; i < n; ++i)
+            linear[i] = carddriver::AlawSample::decode(alaw[at + i]);
+        dtmf_rx(rx, linear.data(), static_cast<int>(n));
+        char keys[32];
+        found.append(keys, static_cast<size_t>(dtmf_rx_get(rx, keys, 32)));
+    }
+    dtmf_rx_free(rx);
+    return found;
+}
+
+void printTalkOff() {
+    std::vector<uint8_t> speech = SpeechCorpus::load(LINECARD_BENCH_SPEECH, kSpeechMinutes);
+    double hours = static_cast<double>(speech.size()) / 8000.0 / 3600.0;
+    std::string ours = oursOn(speech);
+    std::string reference = referenceOn(speech);
+    std::printf("talk-off on %.0f min of Mandarin and English speech at -16 dBm0:\n", hours * 60);
+    std::printf("  our DTMF detector: %.1f false keys per hour (%zu: %s)\n",
+                static_cast<double>(ours.size()) / hours, ours.size(), ours.c_str());
+    std::printf("  reference DTMF receiver: %.1f false keys per hour (%zu: %s)\n",
+                static_cast<double>(reference.size()) / hours, reference.size(), reference.c_str());
+}
 
 // Speech-like line audio with a key every second: what a callee sends.
 std::vector<int16_t> lineAudio(int seconds) {
@@ -161,6 +206,8 @@ int main() {
                 reference / channelSeconds * 1e6, referenceKeys);
     std::printf("call-progress band detector: %.2f us CPU per channel-second\n",
                 band / channelSeconds * 1e6);
+
+    printTalkOff();
 
     DisableCard();
     FreeDRV();

@@ -1,8 +1,8 @@
 #include "AdminSmsRelay.h"
 
 #include "AdminSupport.h"
+#include "BulkMessage.h"
 #include "DMsys.h"
-#include "GbkCodec.h"
 #include "RelayAddress.h"
 #include "RelayLog.h"
 #include "SmsLogStore.h"
@@ -13,38 +13,18 @@
 #include "StopSignals.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <cstdio>
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: panelpick-admin sms-relay --numbers FILE --text FILE [--port N]\n"
-    "  serves the numbers (one a line) and the message text (both UTF-8)\n"
+    "  serves the numbers (one a line) and the message text (UTF-8, else GBK)\n"
     "  to the phones until SIGINT or SIGTERM; the port is 9999 unless given.\n";
 
 void print(const QString& line) {
     fputs((line + '\n').toUtf8().constData(), stdout);
     fflush(stdout);
-}
-
-// A file's text, UTF-8 with or without a byte order mark.
-bool readText(const QString& path, QString* text, QString* err) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *err += QStringLiteral("%1: %2\n").arg(path, file.errorString());
-        return false;
-    }
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    if (!GbkCodec::isValidUtf8(bytes)) {
-        *err += QStringLiteral("%1: not UTF-8 text (save it as UTF-8)\n").arg(path);
-        return false;
-    }
-    *text = QString::fromUtf8(bytes);
-    text->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return true;
 }
 
 bool parse(QStringList args, QString* numbersFile, QString* textFile, quint16* port) {
@@ -80,13 +60,18 @@ int smsRelay(const QStringList& arguments, QString* out, QString* err) {
         *err += kUsage;
         return 2;
     }
-    QString numbersText, text;
-    if (!readText(numbersFile, &numbersText, err) || !readText(textFile, &text, err))
-        return 1;
-    // The file's last line ends with a line break the message does not have.
-    if (text.endsWith('\n'))
-        text.chop(1);
-    const QStringList numbers = SmsRelayQueue::numberLines(numbersText);
+    // Files as the modem window loads them: UTF-8, else GBK; the text file's
+    // last line break is not part of the message.
+    QStringList numberFileLines, textLines;
+    QString error;
+    for (auto [path, lines] :
+         {std::pair{&numbersFile, &numberFileLines}, std::pair{&textFile, &textLines}})
+        if (!BulkMessage::readLines(*path, lines, &error)) {
+            *err += error + "\n";
+            return 1;
+        }
+    const QString text = textLines.join('\n');
+    const QStringList numbers = SmsRelayQueue::numberLines(numberFileLines.join('\n'));
     if (numbers.isEmpty()) {
         *err += SmsRelayTexts::kNoNumbers + "\n";
         return 1;
@@ -100,7 +85,6 @@ int smsRelay(const QStringList& arguments, QString* out, QString* err) {
     TSysDM dm;
     if (!openToolDatabase(dm, err))
         return 1;
-    QString error;
     if (!SmsLogStore::available(dm.ADOCon(), &error)) {
         *err += error + "\n";
         return 1;

@@ -1,6 +1,7 @@
 #include "AdminRun.h"
 #include "DMsys.h"
 #include "EngineTest.h"
+#include "GbkCodec.h"
 #include "RelayClient.h"
 #include "SmsLogStore.h"
 #include "SmsRelayTexts.h"
@@ -32,7 +33,9 @@ protected:
 // with every number handed out in the message record.
 TEST_P(AdminSmsRelay, ServesUntilTerminatedAndRecordsEveryNumber) {
     const QString numbers = file("numbers.txt", "13800000001\n13800000002\r\n13800000003\n");
-    const QString text = file("text.txt", "\xEF\xBB\xBF开标通知：\r\n请于\"九时\"到场\n");
+    // A text saved by a Chinese Windows editor: GBK, CR LF.
+    const QString text =
+        file("text.txt", GbkCodec::fromUnicode("开标通知：\r\n请于\"九时\"到场\r\n"));
     db->handOver();
     QProcess tool;
     tool.start(QCoreApplication::applicationDirPath() + "/panelpick-admin",
@@ -88,7 +91,6 @@ TEST_P(AdminSmsRelay, RefusesWhatItCannotServe) {
     const QString numbers = file("numbers.txt", "13800000001\n");
     const QString blank = file("blank.txt", "\n  \n");
     const QString text = file("text.txt", "开标通知\n");
-    const QString gbk = file("gbk.txt", "\xBF\xAA\xB1\xEA");
     struct Case {
         const char* name;
         QStringList args;
@@ -102,7 +104,6 @@ TEST_P(AdminSmsRelay, RefusesWhatItCannotServe) {
         {"port not a number", {"--numbers", numbers, "--text", text, "--port", "x"}, 2, usage},
         {"port too large", {"--numbers", numbers, "--text", text, "--port", "70000"}, 2, usage},
         {"missing file", {"--numbers", files.filePath("none.txt"), "--text", text}, 1, "none.txt"},
-        {"not UTF-8", {"--numbers", numbers, "--text", gbk}, 1, "not UTF-8"},
         {"no numbers", {"--numbers", blank, "--text", text}, 1, SmsRelayTexts::kNoNumbers},
         {"no text", {"--numbers", numbers, "--text", blank}, 1, SmsRelayTexts::kNoText},
     };
