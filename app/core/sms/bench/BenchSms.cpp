@@ -2,11 +2,15 @@
 //   relay: 20 000 numbers fetched by 64 phones at once from the relay server
 //          on 127.0.0.1, hand-outs per second (target: at least 2 000), with
 //          every number checked to have come out exactly once.
-//   bench_sms [--numbers N] [--phones P]
+//   pdu:   10 000 messages of a 200-character Chinese text coded into their
+//          SMS-SUBMIT PDUs as the modem library gives them to the modem,
+//          messages per second.
+//   bench_sms [--numbers N] [--phones P] [--messages M]
 #include "RelayClient.h"
 #include "RelayLog.h"
 #include "SmsRelayQueue.h"
 #include "SmsRelayServer.h"
+#include "SubmitPdu.h"
 #include "TempHome.h"
 
 #include <QCoreApplication>
@@ -21,6 +25,7 @@ namespace {
 struct Options {
     int numbers = 20000;
     int phones = 64;
+    int messages = 10000;
 };
 
 // Each phone fetches until the list is used up; the figure counts the
@@ -88,6 +93,39 @@ bool relayFigure(const Options& options) {
     return twice == 0 && missing == 0 && seen.size() == options.numbers;
 }
 
+// Each message is coded from its UTF-8 text, as Sms_Send does; the
+// reference changes with every message, as it does between long messages.
+bool pduFigure(const Options& options) {
+    QString chinese;
+    const QString phrase = QStringLiteral("尊敬的专家您好您被抽取为评标专家请准时参加");
+    while (chinese.size() < 200)
+        chinese += phrase;
+    chinese.truncate(200);
+    const QByteArray utf8 = chinese.toUtf8();
+    QElapsedTimer timer;
+    timer.start();
+    std::size_t parts = 0, hexBytes = 0;
+    for (int i = 0; i < options.messages; ++i) {
+        const auto text =
+            smsmodem::MessageText::fromUtf8({utf8.constData(), std::size_t(utf8.size())});
+        if (!text)
+            return false;
+        const auto pdus =
+            smsmodem::SubmitPdu::build("+8613912345678", *text, static_cast<std::uint8_t>(i));
+        if (!pdus)
+            return false;
+        parts += pdus->size();
+        for (const auto& part : *pdus)
+            hexBytes += part.hex.size();
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    printf("pdu: %d messages of 200 Chinese characters (%zu parts, %zu hex bytes) coded in "
+           "%.1f ms: %.0f messages/s, %.2f us each\n",
+           options.messages, parts, hexBytes, ns / 1e6, ns > 0 ? options.messages * 1e9 / ns : 0.0,
+           ns / 1e3 / options.messages);
+    return true;
+}
+
 bool parse(const QStringList& args, Options* options) {
     for (int i = 0; i < args.size(); i += 2) {
         bool ok = false;
@@ -98,6 +136,8 @@ bool parse(const QStringList& args, Options* options) {
             options->numbers = value;
         else if (args[i] == "--phones")
             options->phones = value;
+        else if (args[i] == "--messages")
+            options->messages = value;
         else
             return false;
     }
@@ -110,10 +150,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Options options;
     if (!parse(app.arguments().mid(1), &options)) {
-        fprintf(stderr, "usage: bench_sms [--numbers N] [--phones P]\n");
+        fprintf(stderr, "usage: bench_sms [--numbers N] [--phones P] [--messages M]\n");
         return 2;
     }
     bool ok = true;
     ok = relayFigure(options) && ok;
+    ok = pduFigure(options) && ok;
     return ok ? 0 : 1;
 }
