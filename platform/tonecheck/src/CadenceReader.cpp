@@ -17,6 +17,9 @@ void CadenceReader::feed(bool tone) {
 }
 
 void CadenceReader::take(bool tone) {
+    history_.push_back(tone);
+    if (history_.size() > kHistory)
+        history_.pop_front();
     if (!started_) {
         started_ = true;
         current_ = tone;
@@ -59,6 +62,42 @@ void CadenceReader::endRun() {
     if (ringBackHeard_ && irregular)
         ++irregular_;
     ringBurst_ = false;
+}
+
+// The shares of tone in the tone half and in the gap half of the newest
+// four cycles of `cycle` periods, the tone half starting at `phase`.
+std::pair<double, double> CadenceReader::fold(uint32_t cycle, uint32_t phase) const {
+    size_t window = 4 * cycle;
+    size_t from = history_.size() - window;
+    uint32_t half = (cycle + 1) / 2;
+    int tone = 0, gap = 0, toneOn = 0, gapOn = 0;
+    for (size_t n = 0; n < window; ++n) {
+        bool inTone = (n + phase) % cycle < half;
+        (inTone ? tone : gap) += 1;
+        if (history_[from + n])
+            (inTone ? toneOn : gapOn) += 1;
+    }
+    return {static_cast<double>(toneOn) / tone, static_cast<double>(gapOn) / gap};
+}
+
+std::pair<double, double> CadenceReader::bestFold(uint32_t shortest, uint32_t longest) const {
+    std::pair<double, double> best{0, 1};
+    for (uint32_t cycle = shortest; cycle <= longest && history_.size() >= 4 * cycle; ++cycle)
+        for (uint32_t phase = 0; phase < cycle; ++phase)
+            if (auto shares = fold(cycle, phase);
+                shares.first - shares.second > best.first - best.second)
+                best = shares;
+    return best;
+}
+
+bool CadenceReader::cadenceUnderSound() const {
+    for (auto [shortest, longest] : {std::pair{2 * kBusyMin + 1, 2 * kBusyMax - 1},
+                                     std::pair{2 * kCongestionMin + 1, 2 * kCongestionMax - 1}})
+        for (uint32_t cycle = shortest; cycle <= longest && history_.size() >= 4 * cycle; ++cycle)
+            for (uint32_t phase = 0; phase < cycle; ++phase)
+                if (auto [tone, gap] = fold(cycle, phase); tone >= kToneHalf && gap < kGapHalfBelow)
+                    return true;
+    return false;
 }
 
 } // namespace tonecheck

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <utility>
 
 namespace tonecheck {
 
@@ -21,6 +24,15 @@ public:
 
     // Whole cycles of one cadence in a row, counted as each gap ends.
     int busyCycles() const { return busyCycles_; }
+    // Busy or congestion cadence over the last four cycles, read through
+    // sound in its gaps (the echo of the caller's own speech): the periods
+    // folded on each cycle length and phase, the tone half nearly always
+    // tone and the gap half clearly less.
+    bool cadenceUnderSound() const;
+    bool busyHeard() const { return busyCycles_ >= 2 || cadenceUnderSound(); }
+    // The best tone-half and gap-half shares for cycles of `shortest` to
+    // `longest` periods, for the figures a failing test prints.
+    std::pair<double, double> bestFold(uint32_t shortest, uint32_t longest) const;
     bool ringBackHeard() const { return ringBackHeard_; }
     int irregularRuns() const { return irregular_; }
     bool toneSeen() const { return toneSeen_; }
@@ -30,9 +42,14 @@ public:
 private:
     void take(bool tone);
     void endRun();
+    std::pair<double, double> fold(uint32_t cycle, uint32_t phase) const;
     static bool within(uint32_t n, uint32_t low, uint32_t high) { return n >= low && n <= high; }
     static int cadenceOf(uint32_t n);
 
+    static constexpr size_t kHistory = 4 * 2 * kCongestionMax;
+    static constexpr double kToneHalf = 0.9, kGapHalfBelow = 0.6;
+
+    std::deque<bool> history_; // the newest periods, last one newest
     int seen_ = 0;
     bool before_ = false, last_ = false;
     bool current_ = false;

@@ -86,7 +86,7 @@ int32_t DialChannel::classify() {
         return SIG_CONNECTED;
     if (SingleFreqToneCheckResult(channel_) == 1)
         return SIG_NO_SIGNAL;
-    if (reader_.busyCycles() >= 2)
+    if (reader_.busyHeard())
         return SIG_BUSY;
     if (reader_.ringBackHeard() && reader_.irregularRuns() >= kVoiceRuns)
         return SIG_CONNECTED;
@@ -142,7 +142,7 @@ int32_t DialChannel::checkBusy() {
     else
         checkDial();
     bool dialled = stage_ == Stage::Classifying || stage_ == Stage::Done;
-    return dialled && reader_.busyCycles() >= 2 ? 1 : 0;
+    return dialled && reader_.busyHeard() ? 1 : 0;
 }
 
 } // namespace tonecheck

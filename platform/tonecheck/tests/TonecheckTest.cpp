@@ -1,12 +1,16 @@
 #include "tonecheck/Tonecheck.h"
 #include "LinecardFixture.h"
 #include "carddriver/AlawSample.h"
+#include "carddriver/CalleeVoice.h"
 #include "carddriver/SimulatedExchange.h"
+#include "speechcore/Speechcore.h"
+#include "support/ReferenceAudio.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using carddriver::CallScenario;
 using carddriver::SimulatedExchange;
@@ -74,6 +78,16 @@ protected:
                 break;
         }
         return outcome;
+    }
+    // The channel's tone periods held by the card, oldest first.
+    static std::string toneBits() {
+        uint16_t position = 0, count = 0;
+        uint8_t area[512];
+        ReadSigBuf(kChannel, &position, &count, area);
+        std::string bits;
+        for (uint16_t i = 0; i < count; ++i)
+            bits += ((area[(position + i) % 512] >> (kChannel % 8)) & 1) ? '1' : '0';
+        return bits;
     }
     void hangUp() {
         HangUp(kChannel);
@@ -190,6 +204,85 @@ TEST_F(Tonecheck, TheFirstResultIsKeptAndBusyToneAfterTheAnswerIsAHangUp) {
     EXPECT_EQ(Sig_CheckDial(kChannel), SIG_WORKING);
     EXPECT_EQ(Sig_CheckBusy(kChannel), 0);
 }
+
+// The call engine's notification as the speech engine says it, A-law.
+const std::vector<uint8_t>& spokenMessage() {
+    static const std::vector<uint8_t> message = [] {
+        std::vector<uint8_t> alaw;
+        std::string file = ::testing::TempDir() + "/tonecheck-message.ulaw";
+        SpeechcoreHandle engine = Speechcore_Create();
+        Speechcore_SetVoiceParam(engine, 0, SPEECHCORE_VOICE_SPEED, 45);
+        Speechcore_SetVoiceParam(engine, 0, SPEECHCORE_VOICE_VOLUME, 100);
+        Speechcore_OutputToFile(engine, file.c_str());
+        Speechcore_AddText(engine, speechcore::test::toGbk(
+                                       "您好，这里是评标专家抽取系统。您已被抽中参加明天上午九点"
+                                       "的项目评标，同意参加请按1，不能参加请按2，重听请按9。")
+                                       .c_str());
+        if (Speechcore_Start(engine) == SPEECHCORE_OK)
+            while (Speechcore_IsBusy(engine) == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Speechcore_Destroy(engine);
+        for (int16_t sample : speechcore::test::decodeMulawFile(file))
+            alaw.push_back(carddriver::AlawSample::encode(sample));
+        std::filesystem::remove(file);
+        return alaw;
+    }();
+    return message;
+}
+
+// While the caller speaks to the callee the hybrid returns some of it; that
+// echo is no busy tone, and the callee's hang-up still is.
+struct Echo {
+    const char* name;
+    const char* scenario;
+    bool speech; // the speech engine's message, else voice-like syllables
+    bool hangsUp;
+};
+
+class SpeakingCaller : public Tonecheck, public ::testing::WithParamInterface<Echo> {};
+
+TEST_P(SpeakingCaller, EchoOfTheMessageIsNotBusy) {
+    std::vector<uint8_t> message;
+    if (GetParam().speech) {
+        ASSERT_GT(spokenMessage().size(), 8000u * 5);
+        while (message.size() < 8000u * 25)
+            message.insert(message.end(), spokenMessage().begin(), spokenMessage().end());
+    } else {
+        carddriver::CalleeVoice voice(7);
+        for (int n = 0; n < 8000 * 25; ++n)
+            message.push_back(carddriver::AlawSample::encode(voice.next()));
+    }
+    scenario("13800000009", GetParam().scenario);
+    ASSERT_EQ(call("13800000009").result, SIG_CONNECTED);
+    ASSERT_GT(StartPlay(kChannel, message.data(), 0, static_cast<uint32_t>(message.size())), 0);
+    // The callee hangs up 8 s after answering, just after this part.
+    double seconds = 0;
+    for (; seconds < (GetParam().hangsUp ? 7.6 : 20.0); seconds += 0.2) {
+        runFor(200);
+        ASSERT_EQ(Sig_CheckBusy(kChannel), 0) << "at " << seconds << " s: " << toneBits();
+    }
+    if (GetParam().hangsUp) {
+        while (Sig_CheckBusy(kChannel) == 0 && seconds < 8 + 4.0) {
+            runFor(200);
+            seconds += 0.2;
+        }
+        EXPECT_EQ(Sig_CheckBusy(kChannel), 1) << toneBits();
+    }
+    StopPlay(kChannel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SpeakingCaller,
+    ::testing::Values(Echo{"VoiceAt30", "answer 1000 hangup 8000 echo -30", false, true},
+                      Echo{"VoiceAt20", "answer 1000 hangup 8000 echo -20", false, true},
+                      Echo{"VoiceAt10", "answer 1000 hangup 8000 echo -10", false, true},
+                      Echo{"VoiceAt6", "answer 1000 echo -6", false, false},
+                      Echo{"SpeechAt30", "answer 1000 hangup 8000 echo -30", true, true},
+                      Echo{"SpeechAt20", "answer 1000 hangup 8000 echo -20", true, true},
+                      Echo{"SpeechAt10", "answer 1000 hangup 8000 echo -10", true, true},
+                      Echo{"SpeechAt6", "answer 1000 echo -6", true, false},
+                      Echo{"SpeechAt0", "answer 1000 echo 0", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tonecheck, BusyNumberIsBusyForTheHangUpCheckToo) {
     scenario("13800000009", "busy");
