@@ -1,5 +1,6 @@
 #include "AdminCommand.h"
 
+#include "AdminCalls.h"
 #include "AdminExperts.h"
 #include "AdminInitData.h"
 #include "AdminReports.h"
@@ -14,19 +15,21 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: panelpick-admin draw BILLID [--redraw]\n"
-                          "       panelpick-admin audit BILLID\n"
-                          "       panelpick-admin project list\n"
-                          "       panelpick-admin project show BILLID\n"
-                          "       panelpick-admin import-experts FILE [--sheet NAME]\n"
-                          "       panelpick-admin export-experts FILE.xlsx [--query TEXT]\n"
-                          "       panelpick-admin report BILLID --pdf FILE [--agreed] [--sign-in]\n"
-                          "       panelpick-admin expert-card EXPERTID --pdf FILE\n"
-                          "       panelpick-admin init-data --yes\n"
-                          "       panelpick-admin sms-send --device PATH --numbers FILE --text FILE\n"
-                          "       panelpick-admin sms-log [BILLID]\n"
-                          "       panelpick-admin sms-relay --numbers FILE --text FILE\n"
-                          "                                 [--port N]\n";
+constexpr char kUsage[] =
+    "usage: panelpick-admin draw BILLID [--redraw]\n"
+    "       panelpick-admin audit BILLID\n"
+    "       panelpick-admin project list\n"
+    "       panelpick-admin project show BILLID\n"
+    "       panelpick-admin import-experts FILE [--sheet NAME]\n"
+    "       panelpick-admin export-experts FILE.xlsx [--query TEXT]\n"
+    "       panelpick-admin report BILLID --pdf FILE [--agreed] [--sign-in]\n"
+    "       panelpick-admin expert-card EXPERTID --pdf FILE\n"
+    "       panelpick-admin init-data --yes\n"
+    "       panelpick-admin sms-send --device PATH --numbers FILE --text FILE\n"
+    "       panelpick-admin sms-log [BILLID]\n"
+    "       panelpick-admin sms-relay --numbers FILE --text FILE\n"
+    "                                 [--port N]\n"
+    "       panelpick-admin calls BILLID\n";
 
 int draw(TSysDM& dm, const QString& billID, bool redraw, QString* out, QString* err) {
     ProjectDraw actions(dm.context(), dm.drawEngine());
@@ -125,6 +128,8 @@ int runAdmin(const QStringList& arguments, QString* out, QString* err) {
         return smsLog(rest, out, err);
     if (command == "sms-relay")
         return smsRelay(rest, out, err);
+    if (command == "calls")
+        return callLog(rest, out, err);
     bool redraw = false;
     if (command == "draw" && rest.removeAll("--redraw") > 0)
         redraw = true;
