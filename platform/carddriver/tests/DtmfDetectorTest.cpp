@@ -214,6 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
+    Noise, DtmfRules,
+    ::testing::Values(
+        RuleCase{"WhiteNoise12dBBelow", {-10, -10, 60, 0, -22}, Verdict::All, Verdict::All},
+        RuleCase{"WhiteNoise4dBBelow", {-10, -10, 60, 0, -14}, Verdict::All, Verdict::Some}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
     Frequency, DtmfRules,
     ::testing::Values(
         RuleCase{"Plus1_5Percent", {-10, -10, 60, 1.5}, Verdict::All, Verdict::Some},
