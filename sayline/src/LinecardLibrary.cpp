@@ -43,6 +43,8 @@ std::unique_ptr<LinecardLibrary> LinecardLibrary::open(const char* fileName) {
 }
 
 bool LinecardLibrary::bind() {
+    // Optional: a card library without it has a clock that runs in real time.
+    find(handle_, "ForTTS_HoldLineClock", holdLineClock_);
     return find(handle_, "ForTTS_GetVar", getVar_) &&
            find(handle_, "ForTTS_IsTTSCard", isTtsCard_) &&
            find(handle_, "ForTTS_GetTTSChnlNum", ttsChannels_) &&
@@ -93,6 +95,15 @@ int32_t LinecardLibrary::pushPlay() const {
 
 int32_t LinecardLibrary::stopPlayFile(int32_t ch) const {
     return stopPlayFile_(ch);
+}
+
+bool LinecardLibrary::hold() {
+    return holdLineClock_ != nullptr && holdLineClock_(1) == 1;
+}
+
+void LinecardLibrary::release() {
+    if (holdLineClock_ != nullptr)
+        holdLineClock_(0);
 }
 
 } // namespace sayline

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineClock.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -8,15 +10,16 @@ namespace sayline {
 // The analog voice card library as the speech library binds it: found by
 // name at run time (the program has already loaded it and enabled its card),
 // with the few exports speech needs. A library that lacks any of them is
-// treated as absent.
-class LinecardLibrary {
+// treated as absent, except the hold of the card's clock: without it the
+// clock is taken to run in real time.
+class LinecardLibrary : public LineClock {
 public:
     // The file the library is known by; tests may name another.
     static constexpr const char* kFileName = "liblinecard.so";
 
     // Null when the library cannot be found or lacks an export.
     static std::unique_ptr<LinecardLibrary> open(const char* fileName = kFileName);
-    ~LinecardLibrary();
+    ~LinecardLibrary() override;
     LinecardLibrary(const LinecardLibrary&) = delete;
     LinecardLibrary& operator=(const LinecardLibrary&) = delete;
 
@@ -31,6 +34,9 @@ public:
     int32_t checkPlayEnd(int32_t ch) const;
     int32_t pushPlay() const;
     int32_t stopPlayFile(int32_t ch) const;
+
+    bool hold() override;
+    void release() override;
 
 private:
     using Call = int32_t (*)();
@@ -51,6 +57,7 @@ private:
     ChannelCall checkPlayEnd_ = nullptr;
     Call pushPlay_ = nullptr;
     ChannelCall stopPlayFile_ = nullptr;
+    ChannelCall holdLineClock_ = nullptr;
 };
 
 } // namespace sayline

@@ -49,7 +49,9 @@ int32_t SaylineLibrary::start() {
     // Slots 0..T-1 lie below the PC-sound slot S: a card reporting more
     // speech channels than channels must not push them past it.
     speech = std::min(speech, channels);
-    pool_ = std::make_unique<SlotPool>(speech, channels, folder_, factory, options_.poll);
+    // The card library reports whether its clock is virtual and holds it.
+    pool_ =
+        std::make_unique<SlotPool>(speech, channels, folder_, factory, options_.poll, card_.get());
     if (!pool_->hasSoundSlot()) {
         releaseAll();
         return kSlotTable;

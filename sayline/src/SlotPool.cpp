@@ -7,9 +7,9 @@
 namespace sayline {
 
 SlotPool::SlotPool(int speechChannels, int cardChannels, std::filesystem::path folder,
-                   EngineFactory factory, std::chrono::milliseconds poll)
+                   EngineFactory factory, std::chrono::milliseconds poll, LineClock* clock)
     : speechChannels_(std::max(0, speechChannels)), folder_(std::move(folder)),
-      factory_(std::move(factory)), poll_(poll),
+      factory_(std::move(factory)), poll_(poll), clock_(clock),
       slots_(static_cast<size_t>(std::max(0, speechChannels))),
       slotOfChannel_(static_cast<size_t>(std::max(0, cardChannels)), -1) {
     // The PC-sound slot is numbered after the card channels' slots.
@@ -20,7 +20,7 @@ SlotPool::~SlotPool() = default;
 
 std::unique_ptr<SlotWorker> SlotPool::makeWorker(int slot, SpeechcoreHandle engine) const {
     return std::make_unique<SlotWorker>(
-        slot, SlotWorker::Files{RuntimeFolder::mulawFile(folder_, slot)}, engine, poll_);
+        slot, SlotWorker::Files{RuntimeFolder::mulawFile(folder_, slot)}, engine, poll_, clock_);
 }
 
 int SlotPool::existing() const {

@@ -28,9 +28,10 @@ public:
 
     // `speechChannels` is T, `cardChannels` the channels that can be bound.
     // The PC-sound slot gets its instance here (see hasSoundSlot).
+    // `clock` is handed to every worker (see SlotWorker); null is real time.
     SlotPool(int speechChannels, int cardChannels, std::filesystem::path folder,
-             EngineFactory factory,
-             std::chrono::milliseconds poll = std::chrono::milliseconds(200));
+             EngineFactory factory, std::chrono::milliseconds poll = std::chrono::milliseconds(200),
+             LineClock* clock = nullptr);
     ~SlotPool();
     SlotPool(const SlotPool&) = delete;
     SlotPool& operator=(const SlotPool&) = delete;
@@ -78,6 +79,7 @@ private:
     const std::filesystem::path folder_;
     const EngineFactory factory_;
     const std::chrono::milliseconds poll_;
+    LineClock* const clock_;
     bool grown_ = false;
 
     mutable std::mutex mutex_;

@@ -18,9 +18,9 @@ void removeFile(const std::filesystem::path& path) {
 } // namespace
 
 SlotWorker::SlotWorker(int slot, Files files, SpeechcoreHandle engine,
-                       std::chrono::milliseconds poll)
+                       std::chrono::milliseconds poll, LineClock* clock)
     : slot_(slot), files_(std::move(files)), engine_(engine),
-      synthesiser_(engine, [this] { pollWait(); }), poll_(poll) {
+      synthesiser_(engine, [this] { pollWait(); }), poll_(poll), clock_(clock) {
     thread_ = std::thread(&SlotWorker::run, this);
 }
 
@@ -49,23 +49,23 @@ void SlotWorker::beginRequest(ConverType kind, Voice voice) {
 }
 
 void SlotWorker::startBuffer(const std::string& gbkText, Voice voice) {
-    {
-        std::lock_guard lock(mutex_);
-        text_ = TextSpill::keep(gbkText);
-        threadState_ = TTP_STATE_CONV_DELETE;
-        beginRequest(CO_BUF_TEXT, voice);
-    }
+    std::unique_lock lock(mutex_);
+    text_ = TextSpill::keep(gbkText);
+    threadState_ = TTP_STATE_CONV_DELETE;
+    beginRequest(CO_BUF_TEXT, voice);
+    holdLine();
     changed_.notify_all();
+    settle(lock);
 }
 
 void SlotWorker::startFile(const std::filesystem::path& textFile, Voice voice) {
-    {
-        std::lock_guard lock(mutex_);
-        source_ = textFile.string();
-        threadState_ = THREAD_STATE_READ_FILE;
-        beginRequest(CO_FILE_TEXT, voice);
-    }
+    std::unique_lock lock(mutex_);
+    source_ = textFile.string();
+    threadState_ = THREAD_STATE_READ_FILE;
+    beginRequest(CO_FILE_TEXT, voice);
+    holdLine();
     changed_.notify_all();
+    settle(lock);
 }
 
 void SlotWorker::startConversion(ConverType kind, const std::string& source,
@@ -89,15 +89,17 @@ void SlotWorker::startAudio(ConverType kind, const std::string& source, Voice vo
 }
 
 void SlotWorker::resume() {
-    {
-        std::lock_guard lock(mutex_);
-        // Lowered here rather than when the worker wakes: a poll that comes
-        // before the worker has run must not take the piece already played
-        // for a new one.
-        waitUpperOp_ = false;
-        ++resumeTicket_;
-    }
+    std::unique_lock lock(mutex_);
+    // Lowered here rather than when the worker wakes: a poll that comes
+    // before the worker has run must not take the piece already played for
+    // a new one.
+    waitUpperOp_ = false;
+    ++resumeTicket_;
+    // Held here, on the caller's thread, not when the worker wakes: line
+    // time must not move on before the worker has even started.
+    holdLine();
     changed_.notify_all();
+    settle(lock);
 }
 
 bool SlotWorker::stop(std::chrono::milliseconds limit) {
@@ -114,6 +116,9 @@ bool SlotWorker::stop(std::chrono::milliseconds limit) {
         return (seenTicket_ >= ticket && idle_.load() && !waitUpperOp_.load()) || exit_.load();
     });
     playActive_ = false;
+    // A hung engine must not stop line time for good.
+    if (!idle)
+        releaseLine();
     return idle;
 }
 
@@ -142,7 +147,29 @@ void SlotWorker::step(int code, const char* message) {
     trace_->workerLine(traceSource_, traceChannel_, code, message);
 }
 
+void SlotWorker::holdLine() {
+    if (clock_ != nullptr && !holding_)
+        holding_ = clock_->hold();
+}
+
+void SlotWorker::releaseLine() {
+    if (!holding_)
+        return;
+    clock_->release();
+    holding_ = false;
+    changed_.notify_all();
+}
+
+void SlotWorker::settle(std::unique_lock<std::mutex>& lock) {
+    // The limit only keeps a hung engine from stopping line time for good.
+    // system_clock: its timed wait is the one ThreadSanitizer follows.
+    changed_.wait_until(lock, std::chrono::system_clock::now() + std::chrono::seconds(60),
+                        [this] { return !holding_ || exit_.load(); });
+    releaseLine();
+}
+
 void SlotWorker::suspend(std::unique_lock<std::mutex>& lock) {
+    releaseLine();
     const uint64_t ticket = resumeTicket_;
     changed_.wait(lock, [&] { return resumeTicket_ != ticket || exit_.load(); });
 }
@@ -208,6 +235,7 @@ void SlotWorker::run() {
         }
     }
     step(11, "线程，退出线程，ExitThread(0)");
+    releaseLine();
     idle_ = true;
     changed_.notify_all();
 }

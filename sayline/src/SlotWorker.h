@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LineClock.h"
 #include "PieceSynthesiser.h"
 #include "SlotStates.h"
 #include "TraceFile.h"
@@ -35,9 +36,12 @@ public:
 
     // Takes over the engine instance (destroyed with the worker); may be null
     // for a slot whose instance could not be made. `poll` is how often a
-    // running synthesis is checked for completion.
+    // running synthesis is checked for completion. `clock` (may be null: real
+    // time) is held from each request for the card until the worker waits
+    // for the API side again; it must outlive the worker.
     SlotWorker(int slot, Files files, SpeechcoreHandle engine,
-               std::chrono::milliseconds poll = std::chrono::milliseconds(200));
+               std::chrono::milliseconds poll = std::chrono::milliseconds(200),
+               LineClock* clock = nullptr);
     ~SlotWorker();
     SlotWorker(const SlotWorker&) = delete;
     SlotWorker& operator=(const SlotWorker&) = delete;
@@ -61,7 +65,9 @@ public:
                          Voice voice);
     // Speech on the PC's sound device (CO_TEXT_AUDIO or CO_FILE_AUDIO).
     void startAudio(ConverType kind, const std::string& source, Voice voice);
-    // Lets a worker that waits for the API side go on; bWaitUpperOp drops at once.
+    // Lets a worker that waits for the API side go on; bWaitUpperOp drops at
+    // once. On a virtual line clock this and the two starts above return
+    // only when the worker waits again (see settle).
     void resume();
     // Ends any request and returns once the worker is idle with bWaitUpperOp
     // 0 (or, should the engine hang, after `limit`); true if it is idle.
@@ -93,8 +99,16 @@ private:
     void passConversion(std::unique_lock<std::mutex>& lock, uint64_t generation);
     void passAudio(std::unique_lock<std::mutex>& lock, uint64_t generation);
     void beginRequest(ConverType kind, Voice voice);
-    // Waits until the API side resumes the worker (or the slot ends).
+    // Waits until the API side resumes the worker (or the slot ends); line
+    // time may go on meanwhile.
     void suspend(std::unique_lock<std::mutex>& lock);
+    // Hold and release of the line clock; both expect mutex_ to be held.
+    void holdLine();
+    void releaseLine();
+    // On a held clock, returns once the worker has taken up the request or
+    // resume and waits again, so that the caller's next look at the slot
+    // finds the same state on any machine. At once on a real-time clock.
+    void settle(std::unique_lock<std::mutex>& lock);
     using Piece = std::function<PieceSynthesiser::Outcome(const PieceSynthesiser::StopCheck&)>;
     // Runs one synthesis with the mutex released. It ends early on a stop,
     // on the end of the slot, when a newer request replaces this one, and
@@ -118,6 +132,8 @@ private:
     std::atomic<uint64_t> generation_{0};
     std::atomic<bool> exit_{false};
     const std::chrono::milliseconds poll_;
+    LineClock* const clock_;
+    bool holding_ = false; // under mutex_
 
     // Request data: written by the API side under the mutex before the
     // worker is resumed, read by the worker under the mutex.

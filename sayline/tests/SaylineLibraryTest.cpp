@@ -9,6 +9,7 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 using sayline::SaylineLibrary;
 using sayline::SlotWorker;
@@ -242,6 +243,76 @@ TEST_F(SaylineOnSoftCard, TextFileIsSpokenSentenceBySentence) {
     ASSERT_EQ(library_->startPlay(0, file.c_str(), true, kVoice), 0);
     EXPECT_EQ(speakToEnd(0), 3);
     EXPECT_TRUE(hasSound(card_->playedAudio(0)));
+}
+
+// --- line time ---
+
+// When, after the start, the line first carries sound and when the check
+// reports the end, in line time.
+struct LineTimes {
+    int64_t firstSoundMs = -1;
+    int64_t finishedMs = -1;
+    bool operator==(const LineTimes&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineTimes& times) {
+    return out << "first sound after " << times.firstSoundMs << " ms, finished after "
+               << times.finishedMs << " ms";
+}
+
+class SaylineOnVirtualClock : public SaylineOnSoftCard {
+protected:
+    // Speaks on channel 0 of a library whose workers poll the engine every
+    // `poll`, with line time moved on 20 ms per check as a caller's timer does.
+    LineTimes speak(std::chrono::milliseconds poll, const std::string& text, bool isFile) {
+        library_ = std::make_unique<SaylineLibrary>(
+            SaylineLibrary::Options{sayline::LinecardLibrary::kFileName, folder_, poll});
+        EXPECT_EQ(library_->start(), 8);
+        EXPECT_EQ(library_->bind(0), 0);
+        const size_t before = card_->playedAudio(0).size();
+        const int64_t started = clock_->nowMicros();
+        EXPECT_EQ(library_->startPlay(0, text.c_str(), isFile, kVoice), 0);
+        LineTimes times;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (times.finishedMs < 0 && std::chrono::steady_clock::now() < giveUp) {
+            advance(20);
+            const int32_t result = library_->checkPlay(0);
+            const int64_t now = (clock_->nowMicros() - started) / 1000;
+            const auto played = card_->playedAudio(0);
+            if (times.firstSoundMs < 0 &&
+                hasSound(
+                    std::vector<uint8_t>(played.begin() + static_cast<long>(before), played.end())))
+                times.firstSoundMs = now;
+            if (result != 4)
+                times.finishedMs = now;
+        }
+        library_.reset();
+        return times;
+    }
+};
+
+// Synthesis takes real time, which the software card's virtual clock must
+// not see: however long the engine takes (here, how late the worker notices
+// it is done), the call sounds the same on the line.
+TEST_F(SaylineOnVirtualClock, SpeechComesAtTheSameLineTimeHoweverLongSynthesisTakes) {
+    installCard();
+    enableCard();
+    card_->setPlayedAudioCapture(true);
+    const auto file = folder_ / "notice.txt";
+    std::ofstream(file) << gbk("您好！这里是评标中心；请按一");
+    struct Text {
+        std::string text;
+        bool isFile;
+    };
+    for (const Text& text : {Text{gbk("你好，专家"), false}, Text{file.string(), true}}) {
+        const LineTimes first = speak(std::chrono::milliseconds(5), text.text, text.isFile);
+        EXPECT_GE(first.firstSoundMs, 0) << text.isFile;
+        EXPECT_GT(first.finishedMs, first.firstSoundMs) << text.isFile;
+        EXPECT_EQ(speak(std::chrono::milliseconds(5), text.text, text.isFile), first)
+            << "the same again, file " << text.isFile;
+        EXPECT_EQ(speak(std::chrono::milliseconds(150), text.text, text.isFile), first)
+            << "a slower worker, file " << text.isFile;
+    }
 }
 
 TEST_F(SaylineOnSoftCard, StopDuringSynthesisThenStartSpeaksTheNewText) {

@@ -129,6 +129,11 @@ LC_EXPORT int32_t ForTTS_IsTTSCard(void);
 LC_EXPORT int32_t IsNowSupportTTS(void);
 // Fills `enabled` with 1 once the card is enabled (0 before); `other` is 0.
 LC_EXPORT int32_t ForTTS_GetVar(int16_t* enabled, int32_t* other);
+// With `hold` 1, keeps the card's clock where it is while the speech library
+// synthesises (real time that the line must not see): 1 when the clock is
+// virtual and is now held, 0 when it runs in real time and nothing is held.
+// With `hold` 0, ends one such hold; 0.
+LC_EXPORT int32_t ForTTS_HoldLineClock(int32_t hold);
 
 // ---- Fax page conversion (forwarded to Faxform; its result codes) ----
 LC_EXPORT int32_t LcFax_BfxToTiff(const char* bfxPath, const char* tiffPath);

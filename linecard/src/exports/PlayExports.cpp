@@ -3,6 +3,7 @@
 #include "../LibraryState.h"
 #include "../Playback.h"
 #include "ExportChecks.h"
+#include "carddriver/ClockService.h"
 #include "linecard/Linecard.h"
 
 #include <cstring>
@@ -140,6 +141,14 @@ int32_t ForTTS_GetVar(int16_t* enabled, int32_t* other) {
     if (other)
         *other = 0;
     return 0;
+}
+
+int32_t ForTTS_HoldLineClock(int32_t hold) {
+    if (hold == 0) {
+        carddriver::ClockService::release();
+        return 0;
+    }
+    return carddriver::ClockService::hold() ? 1 : 0;
 }
 
 } // extern "C"

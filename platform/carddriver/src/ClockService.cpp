@@ -26,6 +26,14 @@ void ClockService::waitMillis(int64_t millis) {
     current()->wait(millis * 1000);
 }
 
+bool ClockService::hold() {
+    return current()->hold();
+}
+
+void ClockService::release() {
+    current()->release();
+}
+
 void ClockService::install(std::shared_ptr<CardClock> clock) {
     std::lock_guard lock(clockMutex);
     installedClock() = clock ? std::move(clock) : std::make_shared<RealClock>();

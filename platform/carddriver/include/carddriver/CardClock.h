@@ -12,6 +12,13 @@ public:
     virtual int64_t nowMicros() const = 0;
     // Lets `micros` pass: a real clock sleeps, a virtual one moves itself on.
     virtual void wait(int64_t micros) = 0;
+    // Work beside the line that takes real time (speech synthesis) holds a
+    // virtual clock where it is until released, so that what the line
+    // carries does not depend on the machine's speed. False when the clock
+    // is real time and there is nothing to hold.
+    virtual bool hold() { return false; }
+    // Ends one hold.
+    virtual void release() {}
 };
 
 } // namespace carddriver
