@@ -33,7 +33,12 @@
 //    - two whole cycles in a row of busy cadence (tone and gap each
 //      288-416 ms) or of congestion cadence (each 608-800 ms): busy (17);
 //      congestion tells that the network cannot take the call now, which
-//      the caller treats as busy: try again later;
+//      the caller treats as busy: try again later. Sound in the gaps (the
+//      echo of the caller's own speech) breaks the runs, so the same
+//      cadences are also looked for by folding the last four cycles on
+//      every cycle length of 608-800 ms (busy) and 1248-1568 ms
+//      (congestion) and every phase: busy when the tone half is at least
+//      90 % tone and the gap half under 60 %;
 //    - voice after ring-back: once a ring-back burst (832-1280 ms of tone,
 //      or 640-800 ms followed by at least 1280 ms without) has been heard,
 //      four tone or gap runs that fit no cadence (a burst shorter than
@@ -47,8 +52,9 @@
 //    The first of these results is kept until Sig_ResetCheck or the next
 //    Sig_StartDial; before one is found Sig_CheckDial gives SIG_WORKING.
 // 5. Busy on the line (Sig_CheckBusy), at any time after dialling, also
-//    after an answer: two whole cycles in a row of busy or congestion
-//    cadence among the periods read since dialling ended.
+//    after an answer: busy or congestion cadence by either reading above
+//    among the periods read since dialling ended. A call to Sig_CheckBusy
+//    also carries the dialling on, as Sig_CheckDial does.
 //
 // The library uses the channel timers 5 (dial tone), 6 (pauses) and 7
 // (classifying) of the card library; timers 0-4 stay the application's and
