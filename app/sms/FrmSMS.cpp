@@ -6,6 +6,7 @@
 #include "ModemSender.h"
 #include "PromptService.h"
 #include "Services.h"
+#include "SmsButton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,24 +24,17 @@ namespace {
 
 const QString kSection = QStringLiteral("COMSET");
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TSMSForm::TSMSForm(QWidget* parent, const QStringList& numbers)
     : QDialog(parent), pgcMain(new QTabWidget(this)), mmoSMS(new QPlainTextEdit(this)),
       lblLength(new QLabel(this)), cbbCMPort(new QComboBox(this)), cbbBaud(new QComboBox(this)),
-      btncon(button("btncon", QStringLiteral("连接短信猫或手机"), this)),
-      btnSendSMS(button("btnSendSMS", QStringLiteral("群发短消息"), this)),
-      btnStop(button("btnStop", QStringLiteral("停止发送"), this)), pbSend(new QProgressBar(this)),
-      lblinfo(new QLabel(this)), lsttel(new QListWidget(this)),
-      btnDEL(button("btnDEL", QStringLiteral("删除选中号码"), this)),
-      btnLoad(button("btnLoad", QStringLiteral("载入电话号码"), this)),
+      btncon(SmsButton::make("btncon", QStringLiteral("连接短信猫或手机"), this)),
+      btnSendSMS(SmsButton::make("btnSendSMS", QStringLiteral("群发短消息"), this)),
+      btnStop(SmsButton::make("btnStop", QStringLiteral("停止发送"), this)),
+      pbSend(new QProgressBar(this)), lblinfo(new QLabel(this)), lsttel(new QListWidget(this)),
+      btnDEL(SmsButton::make("btnDEL", QStringLiteral("删除选中号码"), this)),
+      btnLoad(SmsButton::make("btnLoad", QStringLiteral("载入电话号码"), this)),
       sender_(new ModemSender(SysDM->ADOCon(), QString(), this)) {
     setObjectName("SMSForm");
     setWindowTitle(kCaption);

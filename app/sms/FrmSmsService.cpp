@@ -7,6 +7,7 @@
 #include "ModemSender.h"
 #include "PromptService.h"
 #include "Services.h"
+#include "SmsButton.h"
 #include "SmsLogEntry.h"
 
 #include <QApplication>
@@ -23,21 +24,14 @@ namespace {
 const QString kSection = QStringLiteral("COMSET");
 enum Column { NameColumn, MobileColumn, ResultColumn };
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TFormSmsService::TFormSmsService(QWidget* parent, const QString& billID)
     : QDialog(parent), lblProject(new QLabel(this)), mmoText(new QPlainTextEdit(this)),
       tblSend(new QTableWidget(this)), lblinfo(new QLabel(this)),
-      btnSend(button("btnSend", QStringLiteral("发送短信"), this)),
-      btnStop(button("btnStop", QStringLiteral("停止发送"), this)),
-      btnClose(button("btnClose", QStringLiteral("关闭"), this)),
+      btnSend(SmsButton::make("btnSend", QStringLiteral("发送短信"), this)),
+      btnStop(SmsButton::make("btnStop", QStringLiteral("停止发送"), this)),
+      btnClose(SmsButton::make("btnClose", QStringLiteral("关闭"), this)),
       sender_(new ModemSender(SysDM->ADOCon(), billID, this)) {
     setObjectName("FormSmsService");
     setWindowTitle(kCaption);
