@@ -1,0 +1,49 @@
+#include "LinecardBinding.h"
+
+#include <linecard/Linecard.h>
+
+int LinecardBinding::LoadDRV() {
+    return ::LoadDRV();
+}
+int LinecardBinding::CheckValidCh() {
+    return ::CheckValidCh();
+}
+int LinecardBinding::EnableCard(int channels, int bufferBytes) {
+    return ::EnableCard(channels, bufferBytes);
+}
+int LinecardBinding::StartSigCheck(int ch) {
+    return ::StartSigCheck(ch);
+}
+int LinecardBinding::InitDtmfBuf(int ch) {
+    return ::InitDtmfBuf(ch);
+}
+int LinecardBinding::CheckChType(int ch) {
+    return ::CheckChType(ch);
+}
+int LinecardBinding::NewReadPass(int card) {
+    return ::NewReadPass(card);
+}
+int LinecardBinding::OffHook(int ch) {
+    return ::OffHook(ch);
+}
+int LinecardBinding::HangUp(int ch) {
+    return ::HangUp(ch);
+}
+int LinecardBinding::StartTimer(int ch, int timer) {
+    return ::StartTimer(ch, timer);
+}
+int LinecardBinding::ElapseTime(int ch, int timer) {
+    return ::ElapseTime(ch, timer);
+}
+int LinecardBinding::CheckPolarity(int ch) {
+    return ::CheckPolarity(ch);
+}
+int LinecardBinding::GetDtmfCode(int ch) {
+    return ::GetDtmfCode(ch);
+}
+int LinecardBinding::DisableCard() {
+    return ::DisableCard();
+}
+int LinecardBinding::FreeDRV() {
+    return ::FreeDRV();
+}
