@@ -80,16 +80,6 @@ std::pair<double, double> CadenceReader::fold(uint32_t cycle, uint32_t phase) co
     return {static_cast<double>(toneOn) / tone, static_cast<double>(gapOn) / gap};
 }
 
-std::pair<double, double> CadenceReader::bestFold(uint32_t shortest, uint32_t longest) const {
-    std::pair<double, double> best{0, 1};
-    for (uint32_t cycle = shortest; cycle <= longest && history_.size() >= 4 * cycle; ++cycle)
-        for (uint32_t phase = 0; phase < cycle; ++phase)
-            if (auto shares = fold(cycle, phase);
-                shares.first - shares.second > best.first - best.second)
-                best = shares;
-    return best;
-}
-
 bool CadenceReader::cadenceUnderSound() const {
     for (auto [shortest, longest] : {std::pair{2 * kBusyMin + 1, 2 * kBusyMax - 1},
                                      std::pair{2 * kCongestionMin + 1, 2 * kCongestionMax - 1}})

@@ -30,9 +30,6 @@ public:
     // tone and the gap half clearly less.
     bool cadenceUnderSound() const;
     bool busyHeard() const { return busyCycles_ >= 2 || cadenceUnderSound(); }
-    // The best tone-half and gap-half shares for cycles of `shortest` to
-    // `longest` periods, for the figures a failing test prints.
-    std::pair<double, double> bestFold(uint32_t shortest, uint32_t longest) const;
     bool ringBackHeard() const { return ringBackHeard_; }
     int irregularRuns() const { return irregular_; }
     bool toneSeen() const { return toneSeen_; }
