@@ -273,6 +273,8 @@ void TSMSForm::sendFinished() {
                                static_cast<int>(summary.failed.size()),
                                static_cast<int>(summary.notTried.size())));
     showSending(false);
+    if (summary.connectionLost)
+        btncon->setEnabled(true);
     if (!summary.logError.isEmpty())
         Services::prompt().error(summary.logError);
 }

@@ -188,6 +188,8 @@ void ModemSender::record(int index, const QString& number, int code) {
     if (!SmsLogStore::append(db_, entry, &error) && summary_.logError.isEmpty())
         summary_.logError = error;
     (ok ? summary_.sent : summary_.failed).append(number);
+    if (code == SMSMODEM_ERR_PORT_LOST || code == SMSMODEM_ERR_NOT_CONNECTED)
+        summary_.connectionLost = true;
     emit progress(index, number, ok, reason(code));
 }
 

@@ -32,6 +32,8 @@ public:
         QStringList failed;
         QStringList notTried; // left when a stop was asked for
         bool stopped = false;
+        // The modem went away: it must be connected again before the next send.
+        bool connectionLost = false;
         QString logError; // the first SmsLog row that could not be written
     };
 

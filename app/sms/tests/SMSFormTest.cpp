@@ -135,6 +135,20 @@ TEST_F(SMSFormTest, FailedNumbersStayForAnotherTry) {
     EXPECT_EQ(rows[2].result, "失败：电话号码无效");
 }
 
+TEST_F(SMSFormTest, ALostModemMustBeConnectedAgain) {
+    SimulatedModem modem({"--fail", "PDU:hangup"});
+    useModem(modem);
+    TSMSForm form(nullptr, {"13900000001", "13900000002"});
+    form.btnconClick();
+    ASSERT_FALSE(form.btncon->isEnabled());
+    form.btnSendSMSClick();
+    form.waitForSend();
+    EXPECT_EQ(form.numbers(), (QStringList{"13900000001", "13900000002"}));
+    EXPECT_TRUE(form.btncon->isEnabled());
+    form.btnSendSMSClick();
+    EXPECT_EQ(prompt.texts(), QStringList{"请先连接短信猫再发送短信"});
+}
+
 TEST_F(SMSFormTest, SettingsComeFromAndGoBackToConfig) {
     SimulatedModem modem;
     useModem(modem);

@@ -76,6 +76,7 @@ TEST_P(ModemSenderTest, AFailedNumberIsKeptAndTheRestAreSent) {
     EXPECT_EQ(summary.failed, QStringList{"13900000002"});
     EXPECT_TRUE(summary.notTried.isEmpty());
     EXPECT_FALSE(summary.stopped);
+    EXPECT_FALSE(summary.connectionLost);
     EXPECT_EQ(seen, (QStringList{"0 13900000001 1 ", "1 13900000002 0 短信猫拒绝发送",
                                  "2 13900000003 1 "}));
     EXPECT_EQ(numbersGiven(modem), (QStringList{"13900000001", "13900000003"}));
@@ -149,6 +150,7 @@ TEST_P(ModemSenderTest, LostModemFailsEveryNumberAfterIt) {
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].result, "失败：短信猫连接中断");
     EXPECT_EQ(rows[1].result, "失败：短信猫没有连接");
+    EXPECT_TRUE(summary.connectionLost);
 }
 
 TEST_P(ModemSenderTest, NothingIsSentWithoutALog) {
