@@ -47,3 +47,9 @@ int LinecardBinding::DisableCard() {
 int LinecardBinding::FreeDRV() {
     return ::FreeDRV();
 }
+int LinecardBinding::PUSH_PLAY() {
+    return ::PUSH_PLAY();
+}
+int LinecardBinding::FeedSigFunc() {
+    return ::FeedSigFunc();
+}

@@ -20,4 +20,6 @@ public:
     int GetDtmfCode(int ch) override;
     int DisableCard() override;
     int FreeDRV() override;
+    int PUSH_PLAY() override;
+    int FeedSigFunc() override;
 };

@@ -28,4 +28,11 @@ public:
     virtual int GetDtmfCode(int ch) = 0;
     virtual int DisableCard() = 0;
     virtual int FreeDRV() = 0;
+
+    // The card's service pass, which the window's second timer runs and the
+    // engine never calls: refills the playback buffers, and reads the
+    // signal buffers into the tone and key detectors. A test double has
+    // nothing to pump.
+    virtual int PUSH_PLAY() { return 0; }
+    virtual int FeedSigFunc() { return 0; }
 };

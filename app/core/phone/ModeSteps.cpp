@@ -150,7 +150,7 @@ void ModeSteps::CloseCard() {
 void ModeSteps::ResetChannel(int c) {
     beforeReset(c);
     channel_structure& ch = table_[c];
-    if (!ch.Phone.isEmpty())
+    if (!ch.Phone.isEmpty() && keepsCallRecords())
         recordCall(c);
     ch.Status = 0;
     setActivity(c, QString());

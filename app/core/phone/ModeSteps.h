@@ -60,6 +60,8 @@ protected:
     virtual void clearModeFields(channel_structure& ch) = 0;
     // The answer is known and is being closed: a hang-up changes nothing.
     virtual bool answered(int step) const = 0;
+    // Every call attempt goes to the call record, except a trial of the card.
+    virtual bool keepsCallRecords() const { return true; }
 
     void ResetChannel(int c);
     void log(const QString& line);
