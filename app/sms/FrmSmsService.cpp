@@ -6,9 +6,12 @@
 #include "ModemPorts.h"
 #include "ModemSender.h"
 #include "PromptService.h"
+#include "RelayAddress.h"
 #include "Services.h"
 #include "SmsButton.h"
 #include "SmsLogEntry.h"
+#include "SmsLogStore.h"
+#include "SmsRelayRecorder.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +74,10 @@ TFormSmsService::TFormSmsService(QWidget* parent, const QString& billID)
                 sendProgress(index, ok, reason);
             });
     connect(sender_, &ModemSender::finished, this, &TFormSmsService::sendFinished);
+    // Takes come from the relay's serving thread.
+    connect(
+        &relayQueue_, &SmsRelayQueue::taken, this,
+        [this](const QString& number) { numberTaken(number); }, Qt::QueuedConnection);
 
     QString error;
     if (!notice_.load(SysDM->ADOCon(), billID, &error)) {
@@ -96,7 +104,7 @@ TFormSmsService::~TFormSmsService() {
 }
 
 bool TFormSmsService::sending() const {
-    return sender_->isRunning();
+    return sender_->isRunning() || relay_.isActive();
 }
 
 void TFormSmsService::waitForSend() {
@@ -111,10 +119,13 @@ void TFormSmsService::done(int result) {
 void TFormSmsService::btnSendClick() {
     if (sending() || notice_.to.isEmpty())
         return;
-    if (ConfigIni::readString(kSection, "SMSType", "APP") == SmsLogEntry::kWayApp) {
-        lblinfo->setText(kAppNotHere);
-        return;
-    }
+    if (ConfigIni::readString(kSection, "SMSType", "APP") == SmsLogEntry::kWayApp)
+        handToPhones();
+    else
+        sendThroughModem();
+}
+
+void TFormSmsService::sendThroughModem() {
     const QList<ModemPorts::Port> ports = ModemPorts::list();
     const int at = ConfigIni::readInt(kSection, "COMPort", 0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -146,8 +157,73 @@ void TFormSmsService::btnSendClick() {
 }
 
 void TFormSmsService::btnStopClick() {
+    if (relay_.isActive()) {
+        stopRelay();
+        return;
+    }
     sender_->requestStop();
     btnStop->setEnabled(false);
+}
+
+// The phones of the local network fetch the numbers one by one from the
+// relay server, as from the main program's message server; a number counts
+// as handed over once a phone has taken it.
+void TFormSmsService::handToPhones() {
+    QString error;
+    if (!SmsLogStore::available(SysDM->ADOCon(), &error)) {
+        Services::prompt().error(error);
+        return;
+    }
+    QStringList numbers;
+    for (int row = 0; row < notice_.to.size(); ++row) {
+        numbers << notice_.to[row].mobile;
+        tblSend->item(row, ResultColumn)->setText(kWaitingCell);
+    }
+    // Phones take numbers from the end of the list: reversed, the table
+    // fills from the top.
+    std::reverse(numbers.begin(), numbers.end());
+    relayQueue_.reset(numbers, notice_.text);
+    recorder_ = std::make_unique<SmsRelayRecorder>(&relayQueue_, SysDM->ADOCon(), &relayLog_,
+                                                   notice_.billID);
+    if (!relay_.start(relayPort_, &error)) {
+        recorder_.reset();
+        Services::prompt().error(QStringLiteral("启动服务器失败：") + error);
+        return;
+    }
+    lblinfo->setText(
+        kServing.arg(RelayAddress::caption(RelayAddress::localIPv4())).arg(relay_.port()));
+    showSending(true);
+}
+
+void TFormSmsService::numberTaken(const QString& number) {
+    for (int row = 0; row < notice_.to.size(); ++row)
+        if (notice_.to[row].mobile == number) {
+            tblSend->item(row, ResultColumn)->setText(kHandedCell);
+            tblSend->scrollToItem(tblSend->item(row, ResultColumn));
+        }
+    if (relay_.isActive() && relayQueue_.count() == 0) {
+        stopRelay();
+        lblinfo->setText(kHandedOut.arg(notice_.to.size()));
+    }
+}
+
+int TFormSmsService::relayHandedOut() const {
+    return static_cast<int>(notice_.to.size() - relayQueue_.count());
+}
+
+void TFormSmsService::stopRelay() {
+    if (!relay_.isActive() && !recorder_)
+        return;
+    const bool wasActive = relay_.isActive();
+    relay_.stop();
+    if (recorder_) {
+        // The numbers already taken are recorded before the recorder goes.
+        recorder_->flush();
+        recorder_.reset();
+    }
+    if (wasActive && relayQueue_.count() > 0)
+        lblinfo->setText(kRelayStopped.arg(relayHandedOut()).arg(relayQueue_.count()));
+    showSending(false);
 }
 
 void TFormSmsService::showSending(bool on) {
@@ -173,6 +249,7 @@ void TFormSmsService::sendFinished() {
 }
 
 void TFormSmsService::stopSending() {
+    stopRelay();
     sender_->requestStop();
     waitForSend();
 }

@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 
 SmsRelayRecorder::SmsRelayRecorder(SmsRelayQueue* queue, QSqlDatabase db, RelayLog* log,
-                                   QObject* parent)
-    : QObject(parent), db_(std::move(db)), log_(log) {
+                                   const QString& billID, QObject* parent)
+    : QObject(parent), db_(std::move(db)), log_(log), billID_(billID) {
     // Queued even when the queue is taken from on this thread, so that a
     // slow write never holds up a reply.
     connect(queue, &SmsRelayQueue::taken, this, &SmsRelayRecorder::record, Qt::QueuedConnection);
@@ -16,6 +16,7 @@ SmsRelayRecorder::SmsRelayRecorder(SmsRelayQueue* queue, QSqlDatabase db, RelayL
 
 void SmsRelayRecorder::record(const QString& number, const QDateTime& at) {
     SmsLogEntry entry;
+    entry.billid = billID_;
     entry.mobile = number;
     entry.sentAt = at;
     entry.way = SmsLogEntry::kWayApp;

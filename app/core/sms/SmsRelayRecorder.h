@@ -16,8 +16,10 @@ class SmsRelayRecorder : public QObject {
     Q_OBJECT
 public:
     // db belongs to the thread this object lives in; log may be nullptr.
+    // billID names the project the numbers belong to; empty for a bulk
+    // message.
     SmsRelayRecorder(SmsRelayQueue* queue, QSqlDatabase db, RelayLog* log,
-                     QObject* parent = nullptr);
+                     const QString& billID = QString(), QObject* parent = nullptr);
 
     static inline const QString kReply = QStringLiteral("客户端取走号码");
     static inline const QString kFailed = QStringLiteral("短信记录写入失败：");
@@ -30,4 +32,5 @@ public:
 private:
     QSqlDatabase db_;
     RelayLog* log_;
+    QString billID_;
 };

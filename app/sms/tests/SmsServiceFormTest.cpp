@@ -3,6 +3,7 @@
 #include "DMsys.h"
 #include "FrmSmsService.h"
 #include "PduDecoder.h"
+#include "RelayClient.h"
 #include "ScriptedPrompt.h"
 #include "SimulatedModem.h"
 #include "SmsLogStore.h"
@@ -10,6 +11,7 @@
 #include "TempHome.h"
 #include "TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,6 +99,54 @@ TEST_F(SmsServiceFormTest, ARefusedNumberIsShownInItsRow) {
     EXPECT_EQ(form.lblinfo->text(), "短信发送完成！成功1条，失败1条。");
 }
 
+// Through the phones: each phone that connects takes the next expert's
+// number with the notice, the table shows who has been handed over, and the
+// server stops once every number is gone.
+TEST_F(SmsServiceFormTest, WithPhonesTheNumbersAreHandedOutInTableOrder) {
+    ConfigIni::writeString("COMSET", "SMSType", "APP");
+    TFormSmsService form(nullptr, "P1");
+    form.setRelayPort(0);
+    form.btnSendClick();
+    ASSERT_TRUE(form.sending()) << form.lblinfo->text().toStdString();
+    EXPECT_TRUE(form.btnStop->isEnabled());
+
+    const RelayClient::Reply first = RelayClient::fetch(form.relayListeningPort());
+    ASSERT_TRUE(first.isJson) << first.raw.toStdString();
+    EXPECT_EQ(first.tel, "13900000001");
+    EXPECT_EQ(first.msg, form.mmoText->toPlainText());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column(form.tblSend, 2), (QStringList{"已交给手机发送", "待发送"}));
+
+    const quint16 port = form.relayListeningPort();
+    EXPECT_EQ(RelayClient::fetch(port).tel, "13900000002");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column(form.tblSend, 2), (QStringList{"已交给手机发送", "已交给手机发送"}));
+    EXPECT_FALSE(form.sending());
+    EXPECT_EQ(form.lblinfo->text(), "全部号码已交给手机发送！共2条。");
+
+    QList<SmsLogEntry> rows;
+    QString error;
+    ASSERT_TRUE(SmsLogStore::list(db.dm().ADOCon(), "P1", &rows, &error));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].mobile, "13900000001");
+    EXPECT_EQ(rows[0].way, "APP");
+}
+
+TEST_F(SmsServiceFormTest, StoppingThePhonesLeavesTheRestWaiting) {
+    ConfigIni::writeString("COMSET", "SMSType", "APP");
+    TFormSmsService form(nullptr, "P1");
+    form.setRelayPort(0);
+    form.btnSendClick();
+    ASSERT_TRUE(form.sending());
+    EXPECT_EQ(RelayClient::fetch(form.relayListeningPort()).tel, "13900000001");
+    QCoreApplication::processEvents();
+    form.btnStopClick();
+    EXPECT_FALSE(form.sending());
+    EXPECT_EQ(column(form.tblSend, 2), (QStringList{"已交给手机发送", "待发送"}));
+    EXPECT_EQ(form.lblinfo->text(), "短信服务器已停止！已交给手机1条，未取走1条。");
+    EXPECT_TRUE(form.btnSend->isEnabled());
+}
+
 struct RefusalCase {
     const char* name;
     const char* billID;
@@ -124,12 +174,10 @@ TEST_P(SmsServiceRefusal, NothingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmsServiceRefusal,
-    ::testing::Values(
-        RefusalCase{"UnknownProject", "P9", "GSM", true, "没有找到项目P9"},
-        RefusalCase{"PhoneApplication", "P1", "APP", true,
-                    "手机APP方式发送请在主程序中打开“短信服务器”；本程序只通过短信猫发送。"},
-        RefusalCase{"NoModem", "P1", "GSM", true, "短信猫连接失败，请检查硬件或端口"},
-        RefusalCase{"NoDevice", "P1", "GSM", false, "短信猫连接失败，请检查硬件或端口"}),
+    ::testing::Values(RefusalCase{"UnknownProject", "P9", "GSM", true, "没有找到项目P9"},
+                      RefusalCase{"NoModem", "P1", "GSM", true, "短信猫连接失败，请检查硬件或端口"},
+                      RefusalCase{"NoDevice", "P1", "GSM", false,
+                                  "短信猫连接失败，请检查硬件或端口"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmsServiceFormTest, AProjectWithoutExpertsToMessageSaysSo) {

@@ -56,6 +56,17 @@ TEST_P(RelayRecorderTest, EveryNumberHandedOutIsRecorded) {
     }
 }
 
+TEST_P(RelayRecorderTest, AProjectsNumbersAreRecordedUnderItsNumber) {
+    RelayLog log;
+    SmsRelayQueue queue(&log);
+    SmsRelayRecorder recorder(&queue, db->dm().ADOCon(), &log, "20261213001");
+    queue.reset({"13800000001"}, "开标通知");
+    ASSERT_TRUE(queue.take());
+    const QList<SmsLogEntry> rows = rowsAfterEvents(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].billid, "20261213001");
+}
+
 TEST_P(RelayRecorderTest, AFailedWriteIsToldInTheLog) {
     RelayLog log;
     SmsRelayQueue queue(&log);
