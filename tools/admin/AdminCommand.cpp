@@ -3,6 +3,7 @@
 #include "AdminCalls.h"
 #include "AdminExperts.h"
 #include "AdminInitData.h"
+#include "AdminNotify.h"
 #include "AdminReports.h"
 #include "AdminSms.h"
 #include "AdminSmsRelay.h"
@@ -29,7 +30,9 @@ constexpr char kUsage[] =
     "       panelpick-admin sms-log [BILLID]\n"
     "       panelpick-admin sms-relay --numbers FILE --text FILE\n"
     "                                 [--port N]\n"
-    "       panelpick-admin calls BILLID\n";
+    "       panelpick-admin calls BILLID\n"
+    "       panelpick-admin notify BILLID [--pending] [--scenario FILE]\n"
+    "                                 [--virtual-clock]\n";
 
 int draw(TSysDM& dm, const QString& billID, bool redraw, QString* out, QString* err) {
     ProjectDraw actions(dm.context(), dm.drawEngine());
@@ -130,6 +133,8 @@ int runAdmin(const QStringList& arguments, QString* out, QString* err) {
         return smsRelay(rest, out, err);
     if (command == "calls")
         return callLog(rest, out, err);
+    if (command == "notify")
+        return notify(rest, out, err);
     bool redraw = false;
     if (command == "draw" && rest.removeAll("--redraw") > 0)
         redraw = true;

@@ -1,0 +1,137 @@
+#include "CardNotification.h"
+
+#include "CallEngine.h"
+#include "Clock.h"
+#include "HeadlessNotification.h"
+#include "LinecardBinding.h"
+#include "SaylineBinding.h"
+#include "Services.h"
+#include "TonecheckBinding.h"
+
+#include <carddriver/ApplicationHome.h>
+#include <carddriver/CardDevices.h>
+#include <carddriver/ClockService.h>
+#include <carddriver/SimulatedExchange.h>
+#include <carddriver/VirtualClock.h>
+#include <linecard/Linecard.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+qint64 cardMs() {
+    return carddriver::ClockService::nowMicros() / 1000;
+}
+
+// The call record's times follow the card's clock, so that a run on the
+// virtual clock keeps the durations the lines saw.
+class CardTimeClock : public Clock {
+public:
+    CardTimeClock() : wallStart_(QDateTime::currentDateTime()), cardStart_(cardMs()) {}
+    QDateTime now() const override { return wallStart_.addMSecs(cardMs() - cardStart_); }
+
+private:
+    QDateTime wallStart_;
+    qint64 cardStart_;
+};
+
+// Puts back what the run changed in the process, however it ends.
+class RunScope {
+public:
+    RunScope(bool virtualClock) : previousClock_(&Services::clock()) {
+        if (virtualClock)
+            carddriver::ClockService::install(std::make_shared<carddriver::VirtualClock>());
+        clock_ = std::make_unique<CardTimeClock>();
+        Services::setClock(clock_.get());
+    }
+    ~RunScope() {
+        Services::setClock(previousClock_);
+        carddriver::CardDevices::install(nullptr);
+        carddriver::ClockService::install(nullptr);
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    Clock* previousClock_;
+    std::unique_ptr<CardTimeClock> clock_;
+};
+
+bool allIdle(const std::vector<channel_structure>& table) {
+    return std::all_of(table.begin(), table.end(),
+                       [](const channel_structure& ch) { return ch.Phone.isEmpty(); });
+}
+
+} // namespace
+
+CardNotification::CardNotification(HeadlessNotification& host, QSqlDatabase db, Options options)
+    : host_(host), db_(db), options_(std::move(options)) {}
+
+// The software card as the card library builds it from SOFTCARD.INI, with
+// another scenario for its exchange when one is named.
+bool CardNotification::installCard(QString* error) {
+    using namespace carddriver;
+    const std::string name = "SOFTCARD.INI";
+    const std::string folder = CardDevices::configFolder(name);
+    const SoftCardConfig config = SoftCardConfig::load(ApplicationHome::join(folder, name));
+    auto resolve = [&](const std::string& path) {
+        return path.empty() || path.front() == '/' ? path : ApplicationHome::join(folder, path);
+    };
+    const std::string scenario = options_.scenarioFile.isEmpty()
+                                     ? resolve(config.scenarioFile)
+                                     : options_.scenarioFile.toStdString();
+    auto card = std::make_shared<SoftCard>(config);
+    auto exchange = std::make_shared<SimulatedExchange>(config.channelCount());
+    std::string why;
+    if (!scenario.empty() && !exchange->loadScenarioFile(scenario, &why)) {
+        *error = QString::fromStdString(why);
+        return false;
+    }
+    if (!config.callRecordFolder.empty())
+        exchange->setCallRecordFolder(resolve(config.callRecordFolder));
+    card->setExchange(exchange);
+    CardDevices::install(card);
+    return true;
+}
+
+bool CardNotification::run(QString* error) {
+    RunScope scope(options_.virtualClock);
+    if (!installCard(error))
+        return false;
+    LinecardBinding card;
+    TonecheckBinding tone;
+    SaylineBinding speech;
+    CallEngine engine(card, tone, speech, host_, db_);
+    const qint64 startMs = cardMs();
+    lineMs_ = 0;
+    if (!engine.InitCard()) {
+        *error = host_.failure();
+        return false;
+    }
+    bool limited = false;
+    qint64 nextMs = cardMs();
+    for (;;) {
+        engine.EngineTick(cardMs());
+        if (host_.closed() || engine.table().empty())
+            break;
+        lineMs_ = cardMs() - startMs;
+        if (options_.limitMs > 0 && lineMs_ >= options_.limitMs) {
+            limited = true;
+            break;
+        }
+        if (!options_.untilClosed && host_.queueCount() == 0 && allIdle(engine.table()))
+            break;
+        nextMs += kTickMs;
+        carddriver::ClockService::waitMillis(std::max<qint64>(0, nextMs - cardMs()));
+        PUSH_PLAY();
+        FeedSigFunc();
+    }
+    engine.CloseCard();
+    lineMs_ = cardMs() - startMs;
+    if (limited) {
+        *error = QStringLiteral("在%1秒内未能通知完").arg(options_.limitMs / 1000);
+        return false;
+    }
+    return true;
+}
