@@ -13,7 +13,6 @@
 #include <carddriver/ClockService.h>
 #include <carddriver/SimulatedExchange.h>
 #include <carddriver/VirtualClock.h>
-#include <linecard/Linecard.h>
 
 #include <algorithm>
 #include <memory>
@@ -124,8 +123,8 @@ bool CardNotification::run(QString* error) {
             break;
         nextMs += kTickMs;
         carddriver::ClockService::waitMillis(std::max<qint64>(0, nextMs - cardMs()));
-        PUSH_PLAY();
-        FeedSigFunc();
+        card.PUSH_PLAY();
+        card.FeedSigFunc();
     }
     engine.CloseCard();
     lineMs_ = cardMs() - startMs;

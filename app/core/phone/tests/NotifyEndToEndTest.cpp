@@ -1,0 +1,197 @@
+// The notification without its window, end to end: the call engine on the
+// software card through the real liblinecard, libtonecheck and libsayline,
+// the card's clock virtual, the simulated exchange answering as each expert
+// of a small project would. A failure prints the exchange's log of the calls
+// and keeps their recordings.
+#include "../../workbook/tests/QStringPrinter.h"
+#include "CallLogStore.h"
+#include "CardNotification.h"
+#include "ConfigIni.h"
+#include "DrawTest.h"
+#include "HeadlessNotification.h"
+#include "SoftCardHome.h"
+
+#include <memory>
+
+namespace {
+
+const QString kBill = QStringLiteral("PRJ00000001");
+const QString kAgreed = QStringLiteral("同意参加评标");
+
+// The experts' answers by the last digit of their numbers (139 and eight
+// digits); every number not listed agrees.
+const QString kScenario =
+    QStringLiteral("defaults pdd 1500 greeting 1200\n"
+                   "13900000001 answer 3000 key 1@speech3000 hangup 60000\n"
+                   "13900000002 answer 3000 key 2@speech3000 hangup 60000\n"
+                   "13900000003 answer 3000 key 9@speech3000 key 1@speech9000 hangup 60000\n"
+                   "13900000004 busy then answer 3000 key 1@speech3000 hangup 60000\n"
+                   "13900000005 noanswer\n"
+                   "13900000006 answer 3000 hangup 4000\n"
+                   "13900000007 answer 3000 key 5@speech3000 key 1@speech8000 hangup 60000\n"
+                   "* answer 3000 key 1@speech3000 hangup 60000\n");
+
+struct Callee {
+    const char* id;
+    const char* toneState;
+    const char* polarityState;
+    const char* keys; // of the call that wrote the state
+};
+const Callee kCallees[] = {
+    {"00000001", "同意参加评标", "同意参加评标", "1"},
+    {"00000002", "没时间", "不能参加", "2"},
+    {"00000003", "同意参加评标", "同意参加评标", "9,1"},
+    {"00000004", "同意参加评标", "同意参加评标", "1"},
+    {"00000005", "联系不上", "无人接听", ""},
+    {"00000006", "联系不上", "不能参加", ""},
+    {"00000007", "同意参加评标", "同意参加评标", "5,1"},
+};
+
+QString mobile(const QString& id) {
+    return DrawScenario::mobileOf(id);
+}
+
+struct Settings {
+    bool polarity = false;
+    int callCount = 3;
+    bool autoReplacement = false;
+    // Tone mode dials on every outside line, not only the first.
+    bool allLines = false;
+};
+
+template <class Param> class NotifyOn : public DrawTestOn<Param> {
+protected:
+    void SetUp() override {
+        DrawTestOn<Param>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        this->s->project(kBill, QDateTime(QDate(2026, 12, 20), QTime(9, 30)));
+    }
+    void TearDown() override {
+        if (this->HasFailure() && card_) {
+            card_->keep();
+            ADD_FAILURE() << "calls on the lines (A-law WAV, left: heard by the callee, right: "
+                             "sent by the callee) in "
+                          << card_->path("calls").toStdString() << ":\n"
+                          << card_->callsLog().toStdString() << "call log:\n"
+                          << log_.join('\n').toStdString();
+        }
+        card_.reset();
+    }
+
+    void experts(const QStringList& ids) {
+        for (const QString& id : ids) {
+            this->s->expert({.id = id, .cls = "经济类"});
+            this->s->drawn(kBill, id, "经济类", "", "", "经济类");
+        }
+    }
+    // An expert of the same class, free to be drawn as a replacement.
+    void freeExpert(const QString& id) { this->s->expert({.id = id, .cls = "经济类"}); }
+
+    void settings(const Settings& set) {
+        ASSERT_TRUE(ConfigIni::writeBool("COMSET", "FJX", set.polarity));
+        ASSERT_TRUE(ConfigIni::writeInt("COMSET", "CallCount", set.callCount));
+        ASSERT_TRUE(ConfigIni::writeBool("COMSET", "AutoBC", set.autoReplacement));
+        ASSERT_TRUE(ConfigIni::writeBool("COMSET", "ToneAllLines", set.allLines));
+    }
+
+    // Calls the project's experts on a card of `channels` lines until nobody
+    // is left to call.
+    bool notify(int channels, CardNotification::Options options = {}) {
+        card_ = std::make_unique<SoftCardHome>(channels, kScenario);
+        TSysDM& dm = this->dm();
+        QString text, error;
+        QStringList queue;
+        EXPECT_TRUE(HeadlessNotification::load(dm.context(), kBill, options.untilClosed, &text,
+                                               &queue, &error))
+            << error.toStdString();
+        host_ = std::make_unique<HeadlessNotification>(
+            dm.context(), dm.drawEngine(), kBill, text, queue,
+            [this](const QString& line) { log_ << line; });
+        options.virtualClock = true;
+        if (options.limitMs == 0)
+            options.limitMs = 30 * 60 * 1000;
+        CardNotification run(*host_, dm.ADOCon(), options);
+        const bool ok = run.run(&error);
+        EXPECT_TRUE(ok) << error.toStdString();
+        lineMs_ = run.lineMs();
+        return ok;
+    }
+
+    QString stateOf(const QString& id) {
+        return this->s
+            ->scalar("select state from ProjectList where billid = ? and Mobile = ?",
+                     {kBill, mobile(id)})
+            .toString();
+    }
+    QList<CallLogEntry> callsTo(const QString& id) {
+        QList<CallLogEntry> rows, out;
+        QString error;
+        EXPECT_TRUE(CallLogStore::list(this->dm().ADOCon(), kBill, &rows, &error))
+            << error.toStdString();
+        for (const CallLogEntry& row : rows)
+            if (row.mobile == mobile(id))
+                out << row;
+        return out;
+    }
+
+    std::unique_ptr<SoftCardHome> card_;
+    std::unique_ptr<HeadlessNotification> host_;
+    QStringList log_;
+    qint64 lineMs_ = 0;
+};
+
+// ---- Every outcome in each mode, on one line and on eight ----
+
+struct ModeCase {
+    const char* name;
+    bool polarity;
+    int channels;
+};
+const ModeCase kModes[] = {
+    {"ToneOneLine", false, 1},
+    {"ToneEightLines", false, 8},
+    {"PolarityOneLine", true, 1},
+    {"PolarityEightLines", true, 8},
+};
+
+class NotifyModes : public NotifyOn<std::tuple<DbEngine, ModeCase>> {};
+
+TEST_P(NotifyModes, EveryExpertEndsWithTheStateOfHisAnswer) {
+    const ModeCase mode = std::get<1>(GetParam());
+    QStringList ids;
+    for (const Callee& c : kCallees)
+        ids << c.id;
+    experts(ids);
+    settings({.polarity = mode.polarity, .allLines = mode.channels > 1});
+    ASSERT_TRUE(notify(mode.channels));
+    EXPECT_TRUE(host_->queue().isEmpty());
+    for (const Callee& c : kCallees) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(stateOf(c.id), mode.polarity ? c.polarityState : c.toneState);
+        const QList<CallLogEntry> calls = callsTo(c.id);
+        ASSERT_FALSE(calls.isEmpty());
+        // One call wrote the state, the last one; those before gave way.
+        EXPECT_EQ(calls.last().stateWritten, stateOf(c.id));
+        for (qsizetype i = 0; i + 1 < calls.size(); ++i)
+            EXPECT_EQ(calls[i].stateWritten, "");
+        if (QString(c.keys).isEmpty())
+            continue;
+        EXPECT_EQ(calls.last().keyPressed, c.keys);
+        EXPECT_EQ(calls.last().toneResult, mode.polarity ? CallLogEntry::kPolarity : "20");
+        EXPECT_LT(calls.last().startedAt, calls.last().endedAt);
+        EXPECT_TRUE(calls.last().recording.isEmpty());
+    }
+    // Busy on the first call, answered on the next.
+    EXPECT_EQ(callsTo("00000004").size(), 2);
+    if (!mode.polarity) {
+        // CallCount 3 with dialcount 1 after the draw: three dials, then given up.
+        EXPECT_EQ(callsTo("00000005").size(), 3);
+        EXPECT_EQ(callsTo("00000006").size(), 3);
+        EXPECT_TRUE(log_.contains(CallAnswerRecorder::kAutoOff));
+    }
+}
+
+PANELPICK_CASES_ON_EVERY_ENGINE(NotifyModes, kModes);
+
+} // namespace
