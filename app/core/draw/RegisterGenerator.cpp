@@ -187,10 +187,14 @@ bool RegisterGenerator::fill(QSqlDatabase db, const Shape& shape, QString* error
                         "TEL", "specialty", "specialtyClass", "City", "enabled", "ischeck"},
                        error);
     BulkInsert links(db, "expertSpecialtyType", {"eid", "tid"}, error);
+    // Kept for the past projects' result rows, which carry the name as a
+    // draw writes it.
+    QStringList names;
     for (int n = 0; n < shape.experts && ok; ++n) {
         const QString name = kSurnames[below(kSurnames.size())] +
                              kGivenParts[below(kGivenParts.size())] +
                              (below(3) ? kGivenParts[below(kGivenParts.size())] : QString());
+        names << name;
         const int roll = below(100);
         const QString cls = kClasses[roll < 70 ? 0 : roll < 85 ? 1 : 2];
         ok = experts.add(
@@ -231,7 +235,7 @@ bool RegisterGenerator::fill(QSqlDatabase db, const Shape& shape, QString* error
                            QString(), 0, 0, 1});
         for (int r = 0; r < shape.resultsPerPastProject && ok; ++r) {
             const int e = below(shape.experts);
-            ok = results.add({bill, expertID(e), QString(), QString(),
+            ok = results.add({bill, expertID(e), names.value(e), QString(),
                               QStringLiteral("139%1").arg(e, 8, 10, QChar('0')), QString(),
                               kClasses[0], kStates[below(kStates.size())], 1, 1, 1, QString(),
                               QString(), QString(), QString()});
