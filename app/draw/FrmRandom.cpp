@@ -10,6 +10,7 @@
 #include "FrmProjectAddSpeciality.h"
 #include "FrmProjectHb.h"
 #include "FrmProjectJg.h"
+#include "FrmTel.h"
 #include "FrmZJRandom.h"
 #include "GridLayout.h"
 #include "NotificationText.h"
@@ -33,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QTableView>
@@ -346,13 +348,13 @@ void TFormRandom::btnTELClick() {
     }
     notificationText_ = NotificationText::compose(NotificationText::fromConfig(), project.beginDate,
                                                   project.endDate, project.place);
-    // The notification window comes with the telephone line; until then the
-    // office sees what would be said and whom it would call.
-    Services::prompt().info(
-        QStringLiteral("“语音通知”功能尚未提供。\n\n通知内容：%1\n\n通知列表（%2个号码）：%3")
-            .arg(notificationText_)
-            .arg(dialQueue_.size())
-            .arg(dialQueue_.join(QStringLiteral("、"))));
+    Tmain tel(this);
+    tel.setQueue(dialQueue_);
+    tel.setBillID(billID_);
+    tel.mmoText->setPlainText(notificationText_);
+    // Answers show here as they come in, not only when the window closes.
+    connect(&tel, &Tmain::resultsChanged, this, &TFormRandom::qrySReopen);
+    tel.exec();
     qrySReopen();
 }
 

@@ -1,6 +1,7 @@
 #include "SetParamFrm.h"
 
 #include "ConfigIni.h"
+#include "FrmTelTest.h"
 #include "IniFile.h"
 #include "PromptService.h"
 #include "Services.h"
@@ -44,7 +45,8 @@ int readClamped(const QString& key, int def, int min, int max) {
 
 } // namespace
 
-TfrmSetComm::TfrmSetComm(QWidget* parent) : QDialog(parent) {
+TfrmSetComm::TfrmSetComm(QWidget* parent)
+    : QDialog(parent), openCardTest_([](QWidget* owner) { Tmaintest(owner).exec(); }) {
     setWindowTitle(QStringLiteral("系统参数设置"));
 
     edtCode = new QLineEdit;
@@ -60,6 +62,7 @@ TfrmSetComm::TfrmSetComm(QWidget* parent) : QDialog(parent) {
     tbVolume = slider();
     edtCallCount = spin(1000);
     chkFJX = new QCheckBox(QStringLiteral("电话线路支持反极性"));
+    chkToneAllLines = new QCheckBox(QStringLiteral("音频模式下所有外线都拨号"));
     btnCardTest = new QPushButton(QStringLiteral("语音卡测试"));
     auto* voice = new QWidget;
     auto* voiceForm = new QFormLayout(voice);
@@ -71,6 +74,7 @@ TfrmSetComm::TfrmSetComm(QWidget* parent) : QDialog(parent) {
     voiceForm->addRow(QStringLiteral("语音音量"), tbVolume);
     voiceForm->addRow(QStringLiteral("重拔次数"), edtCallCount);
     voiceForm->addRow(chkFJX);
+    voiceForm->addRow(chkToneAllLines);
     voiceForm->addRow(btnCardTest);
 
     cbbCOMPort = new QComboBox;
@@ -164,6 +168,7 @@ void TfrmSetComm::load() {
     tbVolume->setValue(readClamped("iVolume", 10, 0, 10));
     edtCallCount->setValue(readClamped("CallCount", 3, 0, 1000));
     chkFJX->setChecked(ConfigIni::readBool(kSection, "FJX", false));
+    chkToneAllLines->setChecked(ConfigIni::readBool(kSection, "ToneAllLines", false));
     // A stored index outside the list leaves no port selected, which OK refuses.
     const int port = ConfigIni::readInt(kSection, "COMPort", 0);
     cbbCOMPort->setCurrentIndex(port >= 0 && port < cbbCOMPort->count() ? port : -1);
@@ -202,6 +207,7 @@ bool TfrmSetComm::save() {
     set("SMS3", edtSMS3->text());
     set("code", edtCode->text());
     set("FJX", flag(chkFJX->isChecked()));
+    set("ToneAllLines", flag(chkToneAllLines->isChecked()));
     set("print", flag(chkPrint->isChecked()));
     set("AutoBC", flag(chkAutoBC->isChecked()));
     set("PrintLeft", QString::number(edtPrintLeft->value()));

@@ -20,7 +20,8 @@ class TfrmSetComm : public QDialog {
 public:
     explicit TfrmSetComm(QWidget* parent = nullptr);
 
-    // The voice card test window, opened by "语音卡测试" after saving.
+    // The voice card test window, opened by "语音卡测试" after saving;
+    // Tmaintest unless another is set.
     void setCardTestOpener(std::function<void(QWidget*)> opener) {
         openCardTest_ = std::move(opener);
     }
@@ -34,6 +35,7 @@ public:
     QSlider* tbVolume;
     QSpinBox* edtCallCount;
     QCheckBox* chkFJX;
+    QCheckBox* chkToneAllLines;
     QPushButton* btnCardTest;
     QComboBox* cbbCOMPort;
     QLineEdit* edtTEL;

@@ -1,12 +1,15 @@
 #include "DMsys.h"
 #include "DrawTest.h"
+#include "FakeExchange.h"
 #include "FrmCheckSys.h"
 #include "FrmRandom.h"
+#include "FrmTel.h"
 #include "ModalProbe.h"
 #include "RecordingDesktop.h"
 #include "ReportProbe.h"
 #include "ResultListModel.h"
 #include "TempHome.h"
+#include "VoiceCard.h"
 
 #include <QAction>
 #include <QFile>
@@ -188,15 +191,30 @@ TEST_P(DrawWindowTest, TheNotificationSpeaksTheOfficesTextAndCallsWhomTheUserCho
     ASSERT_TRUE(
         s->db().exec("update ProjectList set state = '同意参加评标' where expertID = '0002'"));
     TFormRandom form(nullptr, kBill);
+    FakeExchange card;
+    const VoiceCard::Ports ports{&card, &card, &card};
+    VoiceCard::setPorts(&ports);
+    // What the notification window was given, while it is open.
+    QStringList queue;
+    QString text, bill;
+    auto seen = [&](QWidget* window) {
+        auto* tel = qobject_cast<Tmain*>(window);
+        ASSERT_TRUE(tel);
+        queue = tel->queue();
+        text = tel->mmoText->toPlainText();
+        bill = tel->BillID;
+    };
     prompt.answers = {PromptService::Answer::Yes};
-    form.btnTEL->trigger();
+    EXPECT_EQ(ModalProbe::captionOpenedBy([&] { form.btnTEL->trigger(); }, seen), "电话通知");
     EXPECT_EQ(form.notificationText(), "A2026/5/20，开标时间：09:30:00BPCC");
-    EXPECT_EQ(form.dialQueue(),
-              (QStringList{DrawScenario::mobileOf("0001"), DrawScenario::mobileOf("0002")}));
-    EXPECT_TRUE(prompt.last().contains(form.notificationText()));
+    EXPECT_EQ(text, form.notificationText());
+    EXPECT_EQ(bill, kBill);
+    EXPECT_EQ(queue, (QStringList{DrawScenario::mobileOf("0001"), DrawScenario::mobileOf("0002")}));
+    EXPECT_EQ(form.dialQueue(), queue);
     prompt.answers = {PromptService::Answer::No};
-    form.btnTEL->trigger();
-    EXPECT_EQ(form.dialQueue(), QStringList{DrawScenario::mobileOf("0001")});
+    EXPECT_EQ(ModalProbe::captionOpenedBy([&] { form.btnTEL->trigger(); }, seen), "电话通知");
+    EXPECT_EQ(queue, QStringList{DrawScenario::mobileOf("0001")});
+    VoiceCard::setPorts(nullptr);
 }
 
 TEST_P(DrawWindowTest, PrintingWaitsUntilTwoHoursBeforeTheStart) {
