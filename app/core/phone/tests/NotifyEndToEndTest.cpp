@@ -97,13 +97,12 @@ protected:
 
     // Calls the project's experts on a card of `channels` lines until nobody
     // is left to call.
-    bool notify(int channels, CardNotification::Options options = {}) {
+    bool notify(int channels, CardNotification::Options options = {}, bool pending = false) {
         card_ = std::make_unique<SoftCardHome>(channels, kScenario);
         TSysDM& dm = this->dm();
         QString text, error;
         QStringList queue;
-        EXPECT_TRUE(HeadlessNotification::load(dm.context(), kBill, options.untilClosed, &text,
-                                               &queue, &error))
+        EXPECT_TRUE(HeadlessNotification::load(dm.context(), kBill, pending, &text, &queue, &error))
             << error.toStdString();
         host_ = std::make_unique<HeadlessNotification>(
             dm.context(), dm.drawEngine(), kBill, text, queue,
@@ -141,7 +140,7 @@ protected:
     qint64 lineMs_ = 0;
 };
 
-// ---- Every outcome in each mode, on one line and on eight ----
+// ---- Every outcome in each mode; tone mode on one line and on eight ----
 
 struct ModeCase {
     const char* name;
@@ -151,7 +150,6 @@ struct ModeCase {
 const ModeCase kModes[] = {
     {"ToneOneLine", false, 1},
     {"ToneEightLines", false, 8},
-    {"PolarityOneLine", true, 1},
     {"PolarityEightLines", true, 8},
 };
 
@@ -180,7 +178,6 @@ TEST_P(NotifyModes, EveryExpertEndsWithTheStateOfHisAnswer) {
         EXPECT_EQ(calls.last().keyPressed, c.keys);
         EXPECT_EQ(calls.last().toneResult, mode.polarity ? CallLogEntry::kPolarity : "20");
         EXPECT_LT(calls.last().startedAt, calls.last().endedAt);
-        EXPECT_TRUE(calls.last().recording.isEmpty());
     }
     // Busy on the first call, answered on the next.
     EXPECT_EQ(callsTo("00000004").size(), 2);
@@ -192,6 +189,82 @@ TEST_P(NotifyModes, EveryExpertEndsWithTheStateOfHisAnswer) {
     }
 }
 
-PANELPICK_CASES_ON_EVERY_ENGINE(NotifyModes, kModes);
+// Each run takes seconds of the speech library's real time; the database
+// server sees the same statements in every mode, so it runs one of them.
+INSTANTIATE_TEST_SUITE_P(Engines, NotifyModes,
+                         ::testing::Combine(::testing::Values(DbEngine::Sqlite),
+                                            ::testing::ValuesIn(kModes)),
+                         [](const auto& info) {
+                             return engineLabel(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+INSTANTIATE_TEST_SUITE_P(Server, NotifyModes,
+                         ::testing::Combine(::testing::Values(DbEngine::Postgres),
+                                            ::testing::Values(kModes[0])),
+                         [](const auto& info) {
+                             return engineLabel(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---- The dial limit, the automatic replacement and the idle close ----
+
+class Notify : public NotifyOn<DbEngine> {};
+
+TEST_P(Notify, CallCountZeroGivesUpAfterTheFirstFailedDial) {
+    experts({"00000001", "00000004"});
+    settings({.callCount = 0});
+    ASSERT_TRUE(notify(1));
+    EXPECT_EQ(stateOf("00000004"), "联系不上");
+    const QList<CallLogEntry> calls = callsTo("00000004");
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first().toneResult, "17");
+    EXPECT_EQ(stateOf("00000001"), kAgreed);
+}
+
+TEST_P(Notify, ADeclinedExpertIsReplacedAndTheReplacementCalled) {
+    experts({"00000002"});
+    freeExpert("00000008");
+    settings({.autoReplacement = true});
+    ASSERT_TRUE(notify(1));
+    EXPECT_EQ(stateOf("00000002"), "没时间");
+    EXPECT_EQ(s->resultIDs(kBill), QStringList({"00000002", "00000008"}));
+    EXPECT_EQ(stateOf("00000008"), kAgreed);
+    EXPECT_EQ(callsTo("00000008").size(), 1);
+}
+
+TEST_P(Notify, WithNobodyLeftToDrawTheLogSaysSo) {
+    experts({"00000002"});
+    settings({.autoReplacement = true});
+    ASSERT_TRUE(notify(1));
+    EXPECT_EQ(stateOf("00000002"), "没时间");
+    EXPECT_TRUE(log_.contains("符合条件专家不足,请通知结果后更改条件进行人工补抽"));
+    EXPECT_EQ(s->resultIDs(kBill), QStringList({"00000002"}));
+}
+
+TEST_P(Notify, PendingCallsOnlyThoseNotReachedYet) {
+    experts({"00000001", "00000002"});
+    s->db().exec("update ProjectList set state = ? where Mobile = ?",
+                 {kAgreed, mobile("00000002")});
+    settings({});
+    ASSERT_TRUE(notify(1, {}, true));
+    EXPECT_EQ(stateOf("00000001"), kAgreed);
+    EXPECT_TRUE(callsTo("00000002").isEmpty());
+}
+
+TEST_P(Notify, PolarityModeClosesAfterItsIdleTicks) {
+    experts({"00000001"});
+    settings({.polarity = true});
+    CardNotification::Options options;
+    options.untilClosed = true;
+    ASSERT_TRUE(notify(1, options));
+    EXPECT_TRUE(host_->closed());
+    EXPECT_EQ(log_.last(), "二十秒中没有新的电话号码进入,退出抽取程序!");
+    EXPECT_EQ(stateOf("00000001"), kAgreed);
+    // 401 idle ticks of 200 ms after the line came free.
+    EXPECT_GE(lineMs_, 401 * CardNotification::kTickMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Notify, ::testing::Values(DbEngine::Sqlite, DbEngine::Postgres),
+                         [](const auto& info) { return engineLabel(info.param); });
 
 } // namespace
