@@ -19,6 +19,9 @@ function(panelpick_add_test)
     else()
         target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     endif()
+    if(PANELPICK_TSAN_ONLY)
+        add_dependencies(tsan_tests ${T_NAME})
+    endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -26,7 +26,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # Threaded code is also run under ThreadSanitizer; the targets opt in with the label "tsan".
 if ctest --test-dir build -N -L tsan | grep -q 'Total Tests: [1-9]'; then
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPANELPICK_SANITIZE=thread -DPANELPICK_GUI=OFF -DPANELPICK_TSAN_ONLY=ON
-    cmake --build build-tsan -j "$jobs"
+    cmake --build build-tsan -j "$jobs" --target all tsan_tests
     TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L tsan --timeout 900
 fi
 

@@ -23,7 +23,7 @@ QString RelayLog::savePath(const QDateTime& at) {
 
 void RelayLog::add(const QString& text) {
     const QDateTime at = Services::clock().now();
-    QMutexLocker lock(&mutex_);
+    const std::lock_guard lock(mutex_);
     if (lines_.size() > saveAbove_) {
         QString error;
         if (save(at, &error)) {
@@ -40,7 +40,7 @@ void RelayLog::add(const QString& text) {
 }
 
 QStringList RelayLog::lines() const {
-    QMutexLocker lock(&mutex_);
+    const std::lock_guard lock(mutex_);
     return lines_;
 }
 

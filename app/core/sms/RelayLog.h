@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <mutex>
 
 // The relay server's log: one line per event, "yyyy-MM-dd hh:mm:ss:" and
 // the text. Once it holds more than kLimit lines it is saved to a file named
@@ -36,7 +36,9 @@ private:
     void append(const QString& line);
     bool save(const QDateTime& at, QString* error) const;
 
-    mutable QMutex mutex_;
+    // A standard mutex rather than QMutex: ThreadSanitizer sees its locking
+    // (Qt's own is not built for it), so the threaded tests check it.
+    mutable std::mutex mutex_;
     QStringList lines_;
     // A failed save keeps the lines and is tried again this many lines later.
     qsizetype saveAbove_ = kLimit;

@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <mutex>
 #include <optional>
 
 class RelayLog;
@@ -51,7 +51,9 @@ signals:
 
 private:
     RelayLog* log_;
-    mutable QMutex mutex_;
+    // A standard mutex rather than QMutex: ThreadSanitizer sees its locking
+    // (Qt's own is not built for it), so the threaded tests check it.
+    mutable std::mutex mutex_;
     QStringList numbers_;
     QString text_;
     QByteArray escapedText_;
