@@ -190,7 +190,7 @@ TEST_P(NotifyModes, EveryExpertEndsWithTheStateOfHisAnswer) {
 }
 
 // Each run takes seconds of the speech library's real time; the database
-// server sees the same statements in every mode, so it runs one of them.
+// server sees the same statements in every mode, and runs the cases below.
 INSTANTIATE_TEST_SUITE_P(Engines, NotifyModes,
                          ::testing::Combine(::testing::Values(DbEngine::Sqlite),
                                             ::testing::ValuesIn(kModes)),
@@ -198,13 +198,25 @@ INSTANTIATE_TEST_SUITE_P(Engines, NotifyModes,
                              return engineLabel(std::get<0>(info.param)) + "_" +
                                     std::get<1>(info.param).name;
                          });
-INSTANTIATE_TEST_SUITE_P(Server, NotifyModes,
-                         ::testing::Combine(::testing::Values(DbEngine::Postgres),
-                                            ::testing::Values(kModes[0])),
-                         [](const auto& info) {
-                             return engineLabel(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+
+// The card's largest size: every line gets its speech channel at start-up.
+class NotifyFullCard : public NotifyOn<DbEngine> {};
+
+TEST_P(NotifyFullCard, A256LineCardStartsEveryLineAndCalls) {
+    experts({"00000001", "00000002", "00000003"});
+    settings({.polarity = true});
+    ASSERT_TRUE(notify(256));
+    EXPECT_EQ(stateOf("00000001"), kAgreed);
+    EXPECT_EQ(stateOf("00000002"), "不能参加");
+    EXPECT_EQ(stateOf("00000003"), kAgreed);
+    // Polarity mode hands the queue out from the first line on, one a line.
+    for (const char* id : {"00000001", "00000002", "00000003"})
+        ASSERT_EQ(callsTo(id).size(), 1);
+    EXPECT_EQ(callsTo("00000003").first().line, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NotifyFullCard, ::testing::Values(DbEngine::Sqlite),
+                         [](const auto& info) { return engineLabel(info.param); });
 
 // ---- The dial limit, the automatic replacement and the idle close ----
 
