@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,10 @@ void toneModeOnEveryLine() {
     ConfigIni::writeBool("COMSET", "ToneAllLines", true);
 }
 
+QString mobileOf(int i) {
+    return QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'));
+}
+
 // A project of `experts` result rows, numbered 139 and eight digits.
 bool project(TestDatabase& db, int experts) {
     const QDateTime evaluation(QDate(2026, 12, 20), QTime(9, 30));
@@ -65,12 +70,24 @@ bool project(TestDatabase& db, int experts) {
                  {kBill, "评标项目", evaluation, evaluation, "市公共资源交易中心"}))
         return false;
     for (int i = 0; i < experts; ++i)
-        if (!db.exec("insert into ProjectList (billid, expertID, expertName, Mobile, "
-                     "specialtyClass, state, dialcount) values (?, ?, ?, ?, ?, '待联系', 1)",
-                     {kBill, QString::number(i), "专家" + QString::number(i),
-                      QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')), "经济类"}))
+        if (!db.exec(
+                "insert into ProjectList (billid, expertID, expertName, Mobile, "
+                "specialtyClass, state, dialcount) values (?, ?, ?, ?, ?, '待联系', 1)",
+                {kBill, QString::number(i), "专家" + QString::number(i), mobileOf(i), "经济类"}))
             return false;
     return true;
+}
+
+// A fresh SQLite database with the project, tone mode dialling on every
+// line; null (and said why) when it could not be made.
+std::unique_ptr<TestDatabase> projectDatabase(const char* figure, int experts) {
+    auto db = std::make_unique<TestDatabase>(DbEngine::Sqlite);
+    if (!db->ok() || !project(*db, experts)) {
+        fprintf(stderr, "%s: %s\n", figure, qPrintable(db->error()));
+        return nullptr;
+    }
+    toneModeOnEveryLine();
+    return db;
 }
 
 bool tickFigure() {
@@ -78,22 +95,19 @@ bool tickFigure() {
     constexpr int kTicks = 500;
     // The dials before the figure write their counts; the ticks measured
     // write nothing.
-    TestDatabase db(DbEngine::Sqlite);
-    if (!db.ok() || !project(db, kLines)) {
-        fprintf(stderr, "tick: %s\n", qPrintable(db.error()));
+    const auto db = projectDatabase("tick", kLines);
+    if (!db)
         return false;
-    }
-    toneModeOnEveryLine();
     FakeExchange ex(kLines);
     ex.speechMs = 24LL * 3600 * 1000; // the message never ends
     RecordingHost host;
     host.bill = kBill;
     for (int i = 0; i < kLines; ++i) {
-        const QString number = QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'));
+        const QString number = mobileOf(i);
         host.queue << number;
         ex.callees[number] = {TonecheckPort::kConnected, 2000};
     }
-    CallEngine engine(ex, ex, ex, host, db.dm().ADOCon());
+    CallEngine engine(ex, ex, ex, host, db->dm().ADOCon());
     if (!engine.InitCard()) {
         fprintf(stderr, "tick: the fake card did not start\n");
         return false;
@@ -126,12 +140,9 @@ bool tickFigure() {
 bool notifyFigure() {
     constexpr int kExperts = 256;
     constexpr int kLines = 64;
-    TestDatabase db(DbEngine::Sqlite);
-    if (!db.ok() || !project(db, kExperts)) {
-        fprintf(stderr, "notify: %s\n", qPrintable(db.error()));
+    const auto db = projectDatabase("notify", kExperts);
+    if (!db)
         return false;
-    }
-    toneModeOnEveryLine();
     // The shipped scenario: most agree, some decline, are busy, never answer.
     QFile shipped(QCoreApplication::applicationDirPath() + "/scenario.txt");
     if (!shipped.open(QIODevice::ReadOnly)) {
@@ -141,7 +152,7 @@ bool notifyFigure() {
     SoftCardHome card(kLines, QString::fromUtf8(shipped.readAll()));
     QString text, error;
     QStringList queue;
-    TSysDM& dm = db.dm();
+    TSysDM& dm = db->dm();
     if (!HeadlessNotification::load(dm.context(), kBill, false, &text, &queue, &error)) {
         fprintf(stderr, "notify: %s\n", qPrintable(error));
         return false;
@@ -161,10 +172,10 @@ bool notifyFigure() {
         return false;
     }
     const int answered =
-        db.scalar("select COUNT(*) from ProjectList where billid = ? and state <> '待联系'",
-                  {kBill})
+        db->scalar("select COUNT(*) from ProjectList where billid = ? and state <> '待联系'",
+                   {kBill})
             .toInt();
-    const int calls = db.scalar("select COUNT(*) from CallLog where billid = ?", {kBill}).toInt();
+    const int calls = db->scalar("select COUNT(*) from CallLog where billid = ?", {kBill}).toInt();
     printf("%d experts on %d lines, virtual clock: %.1f s wall (target 60 s), %.1f s CPU, "
            "%.0f s of line time, %d calls, %d answers recorded\n",
            kExperts, kLines, seconds, cpu, run.lineMs() / 1000.0, calls, answered);
@@ -192,12 +203,9 @@ public:
 
 bool audioFigure() {
     constexpr int kLines = 32;
-    TestDatabase db(DbEngine::Sqlite);
-    if (!db.ok() || !project(db, kLines)) {
-        fprintf(stderr, "audio: %s\n", qPrintable(db.error()));
+    const auto db = projectDatabase("audio", kLines);
+    if (!db)
         return false;
-    }
-    toneModeOnEveryLine();
     // Every callee answers 3 s after dialling ends and listens.
     SoftCardHome home(kLines, "* answer 3000 key 1@speech30000 hangup 60000\n");
     using namespace carddriver;
@@ -213,7 +221,7 @@ bool audioFigure() {
     card->setPlayedAudioCapture(true);
     CardDevices::install(card);
 
-    TSysDM& dm = db.dm();
+    TSysDM& dm = db->dm();
     QString text, error;
     QStringList queue;
     HeadlessNotification::load(dm.context(), kBill, false, &text, &queue, &error);
