@@ -121,8 +121,10 @@ bool CardNotification::run(QString* error) {
         }
         if (!options_.untilClosed && host_.queueCount() == 0 && allIdle(engine.table()))
             break;
-        nextMs += kTickMs;
-        carddriver::ClockService::waitMillis(std::max<qint64>(0, nextMs - cardMs()));
+        // A tick that overran is not made up for, as the window's timer
+        // does not queue the ticks it missed.
+        nextMs = std::max(nextMs + kTickMs, cardMs());
+        carddriver::ClockService::waitMillis(nextMs - cardMs());
         card.PUSH_PLAY();
         card.FeedSigFunc();
     }
