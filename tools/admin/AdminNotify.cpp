@@ -5,6 +5,9 @@
 #include "CardNotification.h"
 #include "DMsys.h"
 #include "HeadlessNotification.h"
+#include "StopSignals.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -14,7 +17,8 @@ constexpr char kUsage[] =
     "usage: panelpick-admin notify BILLID [--pending] [--scenario FILE] [--virtual-clock]\n"
     "  calls the project's experts on the voice card until nobody is left to call;\n"
     "  --pending calls only those still \"待联系\", --scenario names the exchange's\n"
-    "  scenario file, --virtual-clock runs the card's clock as fast as the work allows.\n";
+    "  scenario file, --virtual-clock runs the card's clock as fast as the work allows;\n"
+    "  SIGINT or SIGTERM hangs up and stops.\n";
 
 void printLog(const QString& line) {
     fputs((line + '\n').toUtf8().constData(), stderr);
@@ -60,6 +64,15 @@ int notify(const QStringList& arguments, QString* out, QString* err) {
         *err += error + "\n";
         return 1;
     }
+    // SIGINT or SIGTERM hangs up and shuts the card down as closing the
+    // window does; the answers recorded so far are printed.
+    StopSignals stopSignals;
+    bool stop = false;
+    QObject::connect(&stopSignals, &StopSignals::received, [&stop] { stop = true; });
+    options.stopRequested = [&stop] {
+        QCoreApplication::processEvents();
+        return stop;
+    };
     HeadlessNotification host(dm.context(), dm.drawEngine(), billID, text, queue, &printLog);
     CardNotification run(host, dm.ADOCon(), options);
     const bool ran = run.run(&error);

@@ -7,5 +7,6 @@
 // project's experts on the voice card as the notification window does, with
 // the home's Config.Ini, until nobody is left to call; the call log goes to
 // the standard error as it is written, and one line per recorded answer
-// (number, tab, state) to out.
+// (number, tab, state) to out. SIGINT or SIGTERM ends the calls as closing
+// the window does.
 int notify(const QStringList& arguments, QString* out, QString* err);

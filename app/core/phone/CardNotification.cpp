@@ -121,6 +121,8 @@ bool CardNotification::run(QString* error) {
         }
         if (!options_.untilClosed && host_.queueCount() == 0 && allIdle(engine.table()))
             break;
+        if (options_.stopRequested && options_.stopRequested())
+            break;
         // A tick that overran is not made up for, as the window's timer
         // does not queue the ticks it missed.
         nextMs = std::max(nextMs + kTickMs, cardMs());

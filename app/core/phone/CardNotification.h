@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 class HeadlessNotification;
 
@@ -23,6 +24,10 @@ public:
         bool untilClosed = false;
         // Line time after which the run gives up; 0 runs without a limit.
         qint64 limitMs = 0;
+        // Asked once a tick: true ends the run as closing the window would.
+        // Polarity mode queues a busy number again without limit, so only
+        // this ends a run with a number that is always busy.
+        std::function<bool()> stopRequested;
     };
 
     CardNotification(HeadlessNotification& host, QSqlDatabase db, Options options);

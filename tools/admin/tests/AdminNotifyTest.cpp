@@ -7,6 +7,10 @@
 #include "SoftCardHome.h"
 
 #include <QFile>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +73,29 @@ TEST_P(AdminNotify, AScenarioThatDoesNotParseStopsBeforeAnyCall) {
     EXPECT_TRUE(err.contains("volume")) << err.toStdString();
     EXPECT_EQ(out, "");
     EXPECT_EQ(stateOf("00000001"), "待联系");
+}
+
+// Polarity mode dials a busy number again and again; only a signal ends it.
+TEST_P(AdminNotify, ASignalHangsUpAndPrintsTheAnswersSoFar) {
+    SoftCardHome card(2, "13900000001 answer 3000 key 1@speech3000 hangup 60000\n"
+                         "13900000002 busy\n");
+    // A signal that came after the run had ended must not end the tests.
+    const auto previous = signal(SIGINT, SIG_IGN);
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        kill(getpid(), SIGINT);
+    });
+    QString out, err;
+    // The hand-over writes the home's Config.Ini afresh.
+    s->db().handOver();
+    ASSERT_TRUE(ConfigIni::writeBool("COMSET", "FJX", true));
+    const int rc = runAdmin({"notify", kBill, "--virtual-clock"}, &out, &err);
+    ASSERT_TRUE(s->db().reopen());
+    stopper.join();
+    signal(SIGINT, previous);
+    EXPECT_EQ(rc, 0) << err.toStdString();
+    EXPECT_EQ(out, "13900000001\t同意参加评标\n");
+    EXPECT_EQ(stateOf("00000002"), "待联系");
 }
 
 PANELPICK_ON_EVERY_ENGINE(AdminNotify);
