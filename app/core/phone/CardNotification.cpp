@@ -130,6 +130,14 @@ bool CardNotification::run(QString* error) {
         card.PUSH_PLAY();
         card.FeedSigFunc();
     }
+    // The last lines hung up in the final tick; the card service runs on
+    // through their rest, as the window's second timer would, so that the
+    // exchange sees every call end before the card is shut down.
+    for (qint64 restMs = 0; restMs < ModeSteps::kRestMs; restMs += kTickMs) {
+        carddriver::ClockService::waitMillis(kTickMs);
+        card.PUSH_PLAY();
+        card.FeedSigFunc();
+    }
     engine.CloseCard();
     lineMs_ = cardMs() - startMs;
     if (limited) {
