@@ -1,10 +1,8 @@
 #include "FrmTel.h"
 
 #include "AppHome.h"
-#include "CalleeStore.h"
 #include "ConfigIni.h"
 #include "DMsys.h"
-#include "DrawEngine.h"
 #include "LinecardPort.h"
 #include "PromptService.h"
 #include "ResultListModel.h"
@@ -31,7 +29,8 @@ QSqlDatabase connection() {
 } // namespace
 
 Tmain::Tmain(QWidget* parent)
-    : CardWindow(parent), engine_(*ports_.card, *ports_.tone, *ports_.speech, *this, connection()) {
+    : CardWindow(parent), recorder_(SysDM->context(), SysDM->drawEngine()),
+      engine_(*ports_.card, *ports_.tone, *ports_.speech, *this, connection()) {
     auto* header = new QWidget(this);
     auto* title = new QLabel(QStringLiteral("语音电话自动通知"), header);
     QFont big = title->font();
@@ -105,24 +104,8 @@ void Tmain::Timer1Timer() {
 }
 
 void Tmain::UpdateState(const QString& state, const QString& number) {
-    QString error;
-    if (!CalleeStore::writeState(connection(), BillID, number, state, &error))
-        writeLog(QStringLiteral("数据库错误：") + error);
+    recorder_.updateState(*this, state, number);
     written_ = true;
-    if (state != kAgreed)
-        AutoSupplement(number);
-}
-
-void Tmain::AutoSupplement(const QString& number) {
-    if (!ConfigIni::readBool("COMSET", "AutoBC", false)) {
-        writeLog(QStringLiteral("自动补抽没有在系统中勾选"));
-        return;
-    }
-    const QString drawn = SysDM->DrawReplacement(number, BillID);
-    if (drawn == DrawEngine::kShortOfExperts)
-        writeLog(drawn + QStringLiteral(",请通知结果后更改条件进行人工补抽"));
-    else if (!drawn.isEmpty())
-        append(drawn);
 }
 
 // Tone mode asks after every tick; the rows are read again only when an

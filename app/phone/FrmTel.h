@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CallAnswerRecorder.h"
 #include "CallEngine.h"
 #include "CardWindow.h"
 
@@ -36,9 +37,10 @@ public:
     void btn1Click();
     void Timer1Timer() override;
 
-    // Writes the expert's answer; one who is not coming may be replaced.
+    // Writes the expert's answer; one who is not coming may be replaced by
+    // an automatic supplementary draw (AutoSupplement), as
+    // panelpick-admin notify does.
     void UpdateState(const QString& state, const QString& number);
-    void AutoSupplement(const QString& number);
 
     QString billID() const override { return BillID; }
     void updateState(const QString& state, const QString& number) override {
@@ -62,6 +64,7 @@ private:
     void saveLog();
 
     std::unique_ptr<ResultListModel> qry_;
+    CallAnswerRecorder recorder_;
     CallEngine engine_;
     bool written_ = false;
 };
