@@ -3,6 +3,7 @@
 #include "PieceLoader.h"
 #include "TextSpill.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -52,9 +53,12 @@ int32_t ChannelPlayback::start(const char* text, bool isFile, SlotWorker::Voice 
 
 void ChannelPlayback::loadAndPlay() {
     card_.stopPlay(channel_);
-    const size_t loaded =
-        PieceLoader::load(worker_.mulawFile(), audio_.data(), PieceLoader::kMaxPieceBytes);
-    card_.startPlay(channel_, audio_.data(), static_cast<uint32_t>(loaded));
+    const PieceCache::Audio piece = worker_.piece();
+    const size_t length =
+        piece == nullptr ? 0 : std::min(piece->size(), PieceLoader::kMaxPieceBytes);
+    if (length > 0)
+        std::memcpy(audio_.data(), piece->data(), length);
+    card_.startPlay(channel_, audio_.data(), static_cast<uint32_t>(length));
 }
 
 int32_t ChannelPlayback::check() {

@@ -2,7 +2,9 @@
 
 #include "MulawToAlaw.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <system_error>
 
 namespace sayline {
 
@@ -16,6 +18,14 @@ size_t PieceLoader::load(const std::filesystem::path& mulawFile, uint8_t* buffer
     std::fclose(file);
     MulawToAlaw::mapInPlace(buffer, loaded);
     return loaded;
+}
+
+std::vector<uint8_t> PieceLoader::read(const std::filesystem::path& mulawFile) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(mulawFile, error);
+    std::vector<uint8_t> piece(error ? 0 : std::min<uintmax_t>(size, kMaxPieceBytes));
+    piece.resize(load(mulawFile, piece.data(), piece.size()));
+    return piece;
 }
 
 } // namespace sayline

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace sayline {
 
@@ -16,6 +17,8 @@ public:
     // The number of bytes loaded into `buffer` (at most `capacity`). An
     // engine that produced no file gives an empty piece: 0.
     static size_t load(const std::filesystem::path& mulawFile, uint8_t* buffer, size_t capacity);
+    // The same piece in a buffer of its own, at most kMaxPieceBytes long.
+    static std::vector<uint8_t> read(const std::filesystem::path& mulawFile);
 };
 
 } // namespace sayline

@@ -19,15 +19,19 @@ SpeechcoreHandle PieceSynthesiser::createEngine(int32_t speed, int32_t volume) {
         return nullptr;
     Speechcore_SetParam(engine, SPEECHCORE_PARAM_INPUT, 0);
     Speechcore_SetVoiceParam(engine, 0, SPEECHCORE_VOICE_PITCH, 50);
-    Speechcore_SetVoiceParam(engine, 0, SPEECHCORE_VOICE_SPEED, std::clamp(speed, 0, 100));
-    Speechcore_SetVoiceParam(engine, 0, SPEECHCORE_VOICE_VOLUME, std::clamp(volume, 0, 100));
+    Speechcore_SetVoiceParam(engine, 0, SPEECHCORE_VOICE_SPEED, level(speed));
+    Speechcore_SetVoiceParam(engine, 0, SPEECHCORE_VOICE_VOLUME, level(volume));
     return engine;
+}
+
+int32_t PieceSynthesiser::level(int32_t value) {
+    return std::clamp(value, 0, 100);
 }
 
 void PieceSynthesiser::applyVoice(int32_t speed, int32_t volume, int32_t engineParam) {
     Speechcore_SetParam(engine_, SPEECHCORE_PARAM_INPUT, engineParam);
-    Speechcore_SetVoiceParam(engine_, 0, SPEECHCORE_VOICE_SPEED, std::clamp(speed, 0, 100));
-    Speechcore_SetVoiceParam(engine_, 0, SPEECHCORE_VOICE_VOLUME, std::clamp(volume, 0, 100));
+    Speechcore_SetVoiceParam(engine_, 0, SPEECHCORE_VOICE_SPEED, level(speed));
+    Speechcore_SetVoiceParam(engine_, 0, SPEECHCORE_VOICE_VOLUME, level(volume));
 }
 
 PieceSynthesiser::Outcome PieceSynthesiser::toFile(const std::string& gbkText,

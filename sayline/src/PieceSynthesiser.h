@@ -30,6 +30,8 @@ public:
     // The parameters a slot hands the engine before every piece; speed and
     // volume are clamped to 0..100 first.
     void applyVoice(int32_t speed, int32_t volume, int32_t engineParam);
+    // A speed or volume as the engine is given it.
+    static int32_t level(int32_t value);
 
     // Speaks GBK text into a file (the slot's mu-law file or a .wav target).
     Outcome toFile(const std::string& gbkText, const std::string& path, const StopCheck& stop);

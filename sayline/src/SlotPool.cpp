@@ -18,9 +18,10 @@ SlotPool::SlotPool(int speechChannels, int cardChannels, std::filesystem::path f
 
 SlotPool::~SlotPool() = default;
 
-std::unique_ptr<SlotWorker> SlotPool::makeWorker(int slot, SpeechcoreHandle engine) const {
-    return std::make_unique<SlotWorker>(
-        slot, SlotWorker::Files{RuntimeFolder::mulawFile(folder_, slot)}, engine, poll_, clock_);
+std::unique_ptr<SlotWorker> SlotPool::makeWorker(int slot, SpeechcoreHandle engine) {
+    return std::make_unique<SlotWorker>(slot,
+                                        SlotWorker::Files{RuntimeFolder::mulawFile(folder_, slot)},
+                                        engine, poll_, clock_, &cache_);
 }
 
 int SlotPool::existing() const {

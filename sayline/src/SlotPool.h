@@ -16,6 +16,7 @@ namespace sayline {
 // its own worker and engine instance once the pool has given it one, and one
 // more slot serves the PC's sound device. Instances are made ahead of use:
 // min(T, 4) at first, then one spare whenever at most one is left unbound.
+// All slots share one cache of synthesised pieces.
 class SlotPool {
 public:
     static constexpr int32_t kOutOfRange = -6;
@@ -73,7 +74,7 @@ private:
     int growLocked();
     int countExisting() const;
     int countAttached() const;
-    std::unique_ptr<SlotWorker> makeWorker(int slot, SpeechcoreHandle engine) const;
+    std::unique_ptr<SlotWorker> makeWorker(int slot, SpeechcoreHandle engine);
 
     const int speechChannels_;
     const std::filesystem::path folder_;
@@ -81,6 +82,8 @@ private:
     const std::chrono::milliseconds poll_;
     LineClock* const clock_;
     bool grown_ = false;
+    // Before the workers, which use it until they end.
+    PieceCache cache_;
 
     mutable std::mutex mutex_;
     std::vector<Slot> slots_;           // 0..T-1

@@ -1,6 +1,7 @@
 #include "SlotWorker.h"
 
 #include "FileConversion.h"
+#include "PieceLoader.h"
 #include "SentenceCutter.h"
 #include "TextSpill.h"
 
@@ -18,9 +19,9 @@ void removeFile(const std::filesystem::path& path) {
 } // namespace
 
 SlotWorker::SlotWorker(int slot, Files files, SpeechcoreHandle engine,
-                       std::chrono::milliseconds poll, LineClock* clock)
+                       std::chrono::milliseconds poll, LineClock* clock, PieceCache* cache)
     : slot_(slot), files_(std::move(files)), engine_(engine),
-      synthesiser_(engine, [this] { pollWait(); }), poll_(poll), clock_(clock) {
+      synthesiser_(engine, [this] { pollWait(); }), poll_(poll), clock_(clock), cache_(cache) {
     thread_ = std::thread(&SlotWorker::run, this);
 }
 
@@ -31,12 +32,23 @@ SlotWorker::~SlotWorker() {
         stopRequest_ = true;
     }
     changed_.notify_all();
+    wakeCacheWaiters();
     thread_.join();
     if (engine_ != nullptr)
         Speechcore_Destroy(engine_);
 }
 
 // --- API side ---
+
+void SlotWorker::wakeCacheWaiters() {
+    if (cache_ != nullptr)
+        cache_->wake();
+}
+
+PieceCache::Audio SlotWorker::piece() const {
+    std::lock_guard lock(mutex_);
+    return piece_;
+}
 
 void SlotWorker::beginRequest(ConverType kind, Voice voice) {
     voice_ = voice;
@@ -55,6 +67,7 @@ void SlotWorker::startBuffer(const std::string& gbkText, Voice voice) {
     beginRequest(CO_BUF_TEXT, voice);
     holdLine();
     changed_.notify_all();
+    wakeCacheWaiters();
     settle(lock);
 }
 
@@ -65,6 +78,7 @@ void SlotWorker::startFile(const std::filesystem::path& textFile, Voice voice) {
     beginRequest(CO_FILE_TEXT, voice);
     holdLine();
     changed_.notify_all();
+    wakeCacheWaiters();
     settle(lock);
 }
 
@@ -77,6 +91,7 @@ void SlotWorker::startConversion(ConverType kind, const std::string& source,
         beginRequest(kind, voice);
     }
     changed_.notify_all();
+    wakeCacheWaiters();
 }
 
 void SlotWorker::startAudio(ConverType kind, const std::string& source, Voice voice) {
@@ -86,6 +101,7 @@ void SlotWorker::startAudio(ConverType kind, const std::string& source, Voice vo
         beginRequest(kind, voice);
     }
     changed_.notify_all();
+    wakeCacheWaiters();
 }
 
 void SlotWorker::resume() {
@@ -108,6 +124,7 @@ bool SlotWorker::stop(std::chrono::milliseconds limit) {
     stopRequest_ = true;
     const uint64_t ticket = ++resumeTicket_;
     changed_.notify_all();
+    wakeCacheWaiters();
     // Idle is only believed once the worker has looked at the slot after this
     // stop: an idle flag from before a request it has not yet picked up
     // would say nothing. system_clock: its timed wait is the one
@@ -129,6 +146,7 @@ void SlotWorker::cancel() {
         stopRequest_ = true;
     }
     changed_.notify_all();
+    wakeCacheWaiters();
 }
 
 void SlotWorker::setTrace(TraceFile* trace, int channel) {
@@ -196,6 +214,37 @@ PieceSynthesiser::Outcome SlotWorker::synthesise(std::unique_lock<std::mutex>& l
     return outcome;
 }
 
+PieceSynthesiser::Outcome SlotWorker::cardPiece(std::unique_lock<std::mutex>& lock,
+                                                uint64_t generation, const std::string& gbkText) {
+    piece_.reset();
+    if (engine_ == nullptr)
+        return PieceSynthesiser::Outcome::Failed;
+    const Voice voice = voice_;
+    lock.unlock();
+    const PieceSynthesiser::StopCheck stop = [this, generation] {
+        return stopRequest_.load() || exit_.load() || !current(generation);
+    };
+    const auto synthesiseHere = [&]() -> PieceCache::Result {
+        synthesiser_.applyVoice(voice.speed, voice.volume, voice.engineParam);
+        const auto outcome = synthesiser_.toFile(gbkText, files_.mulaw.string(), stop);
+        // Whatever the engine wrote is played, even after a failure.
+        return {outcome,
+                std::make_shared<const std::vector<uint8_t>>(PieceLoader::read(files_.mulaw))};
+    };
+    PieceCache::Result result;
+    if (cache_ == nullptr) {
+        result = synthesiseHere();
+    } else {
+        const PieceCache::Key key{gbkText, PieceSynthesiser::level(voice.speed),
+                                  PieceSynthesiser::level(voice.volume), voice.engineParam,
+                                  "card A-law 8000 Hz"};
+        result = cache_->fetch(key, stop, synthesiseHere);
+    }
+    lock.lock();
+    piece_ = result.audio;
+    return result.outcome;
+}
+
 void SlotWorker::run() {
     std::unique_lock lock(mutex_);
     while (!exit_.load()) {
@@ -250,9 +299,7 @@ void SlotWorker::passBuffer(std::unique_lock<std::mutex>& lock, uint64_t generat
     case TTP_STATE_CONV_STR: {
         step(111, "线程(缓存),正在转换");
         const std::string text = text_;
-        const auto outcome = synthesise(lock, generation, false, [&](const auto& stop) {
-            return synthesiser_.toFile(text, files_.mulaw.string(), stop);
-        });
+        const auto outcome = cardPiece(lock, generation, text);
         if (!current(generation))
             return;
         if (outcome == PieceSynthesiser::Outcome::Stopped || stopRequest_.load()) {
@@ -318,9 +365,7 @@ void SlotWorker::passFile(std::unique_lock<std::mutex>& lock, uint64_t generatio
     case THREAD_STATE_CONV_PARA: {
         step(230, "线程(文件处理)，正在转换段落");
         const std::string sentence = sentence_;
-        const auto outcome = synthesise(lock, generation, false, [&](const auto& stop) {
-            return synthesiser_.toFile(sentence, files_.mulaw.string(), stop);
-        });
+        const auto outcome = cardPiece(lock, generation, sentence);
         if (!current(generation))
             return;
         if (outcome == PieceSynthesiser::Outcome::Stopped || stopRequest_.load())

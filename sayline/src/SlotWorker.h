@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineClock.h"
+#include "PieceCache.h"
 #include "PieceSynthesiser.h"
 #include "SlotStates.h"
 #include "TraceFile.h"
@@ -38,10 +39,12 @@ public:
     // for a slot whose instance could not be made. `poll` is how often a
     // running synthesis is checked for completion. `clock` (may be null: real
     // time) is held from each request for the card until the worker waits
-    // for the API side again; it must outlive the worker.
+    // for the API side again; it must outlive the worker. Pieces for the card
+    // are taken from `cache` where it already holds them (may be null: every
+    // piece is synthesised); it must outlive the worker too.
     SlotWorker(int slot, Files files, SpeechcoreHandle engine,
                std::chrono::milliseconds poll = std::chrono::milliseconds(200),
-               LineClock* clock = nullptr);
+               LineClock* clock = nullptr, PieceCache* cache = nullptr);
     ~SlotWorker();
     SlotWorker(const SlotWorker&) = delete;
     SlotWorker& operator=(const SlotWorker&) = delete;
@@ -85,6 +88,10 @@ public:
     bool playActive() const { return playActive_.load(); }
     bool isIdle() const { return idle_.load(); }
     const std::filesystem::path& mulawFile() const { return files_.mulaw; }
+    // The card A-law of the piece handed over last (null before the first
+    // and for a slot without engine); the mu-law file holds it only when
+    // this slot synthesised it.
+    PieceCache::Audio piece() const;
 
     // --- tracing ---
     void setTrace(TraceFile* trace, int channel);
@@ -115,6 +122,13 @@ private:
     // for conversions and PC sound also when PlayActive drops.
     PieceSynthesiser::Outcome synthesise(std::unique_lock<std::mutex>& lock, uint64_t generation,
                                          bool endsWithPlayActive, const Piece& piece);
+    // A piece for the card, from the cache or synthesised into the mu-law
+    // file, made the slot's piece; with the mutex released meanwhile.
+    PieceSynthesiser::Outcome cardPiece(std::unique_lock<std::mutex>& lock, uint64_t generation,
+                                        const std::string& gbkText);
+    // After a stop flag or the generation changed: a worker waiting for
+    // another slot's synthesis of its piece looks again.
+    void wakeCacheWaiters();
     // Whether the request of `generation` is still the slot's current one.
     bool current(uint64_t generation) const { return generation_.load() == generation; }
     void pollWait();
@@ -125,7 +139,7 @@ private:
     SpeechcoreHandle engine_;
     PieceSynthesiser synthesiser_;
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     uint64_t resumeTicket_ = 0;
     uint64_t seenTicket_ = 0; // the ticket the worker last looked at the slot under
@@ -133,7 +147,9 @@ private:
     std::atomic<bool> exit_{false};
     const std::chrono::milliseconds poll_;
     LineClock* const clock_;
-    bool holding_ = false; // under mutex_
+    PieceCache* const cache_;
+    bool holding_ = false;    // under mutex_
+    PieceCache::Audio piece_; // under mutex_
 
     // Request data: written by the API side under the mutex before the
     // worker is resumed, read by the worker under the mutex.
