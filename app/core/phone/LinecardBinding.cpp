@@ -53,3 +53,9 @@ int LinecardBinding::PUSH_PLAY() {
 int LinecardBinding::FeedSigFunc() {
     return ::FeedSigFunc();
 }
+
+QString LinecardBinding::callRecording(int ch) {
+    char name[1024];
+    const int32_t length = ::ForLog_CallRecording(ch, name, sizeof name);
+    return length > 0 ? QString::fromLocal8Bit(name, length) : QString();
+}

@@ -22,4 +22,5 @@ public:
     int FreeDRV() override;
     int PUSH_PLAY() override;
     int FeedSigFunc() override;
+    QString callRecording(int ch) override;
 };

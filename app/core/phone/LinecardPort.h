@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The voice card as the call engine drives it: the calls of the card library
 // it needs, under the library's own names, so that the engine can run on the
 // real card or on a test double. Channels are numbered from 0.
@@ -35,4 +37,8 @@ public:
     // nothing to pump.
     virtual int PUSH_PLAY() { return 0; }
     virtual int FeedSigFunc() { return 0; }
+
+    // The file the line's call is recorded into, for the call record; empty
+    // when the card records nothing.
+    virtual QString callRecording(int) { return {}; }
 };

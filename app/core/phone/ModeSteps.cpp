@@ -184,6 +184,8 @@ void ModeSteps::recordCall(int c) {
     e.toneResult = ch.ToneResult;
     e.keyPressed = ch.Keys;
     e.stateWritten = ch.StateWritten;
+    // Asked before the hang-up, while the call is still the line's own.
+    e.recording = card_.callRecording(c);
     QString error;
     if (!CallLogStore::append(db_, e, &error))
         log(QStringLiteral("通话记录未能保存：") + error);

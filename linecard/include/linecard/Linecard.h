@@ -134,6 +134,13 @@ LC_EXPORT int32_t ForTTS_GetVar(int16_t* enabled, int32_t* other);
 // virtual and is now held, 0 when it runs in real time and nothing is held.
 // With `hold` 0, ends one such hold; 0.
 LC_EXPORT int32_t ForTTS_HoldLineClock(int32_t hold);
+// Writes the file the line's present call (or, once over, its last call) is
+// recorded into, zero-terminated, to `name` (`size` bytes); the software
+// card records when SOFTCARD.INI names a CallRecords folder. Returns the
+// name's length, 0 when the call is not recorded (or the card records
+// nothing), LC_BAD_ARGUMENT for a bad channel, a null buffer or a name that
+// does not fit.
+LC_EXPORT int32_t ForLog_CallRecording(int32_t ch, char* name, int32_t size);
 
 // ---- Fax page conversion (forwarded to Faxform; its result codes) ----
 LC_EXPORT int32_t LcFax_BfxToTiff(const char* bfxPath, const char* tiffPath);

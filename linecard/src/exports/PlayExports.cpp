@@ -3,6 +3,7 @@
 #include "../LibraryState.h"
 #include "../Playback.h"
 #include "ExportChecks.h"
+#include "carddriver/CardDevices.h"
 #include "carddriver/ClockService.h"
 #include "linecard/Linecard.h"
 
@@ -141,6 +142,17 @@ int32_t ForTTS_GetVar(int16_t* enabled, int32_t* other) {
     if (other)
         *other = 0;
     return 0;
+}
+
+int32_t ForLog_CallRecording(int32_t ch, char* name, int32_t size) {
+    if (!LibraryState::validChannel(ch) || name == nullptr || size <= 0)
+        return LC_BAD_ARGUMENT;
+    const auto card = carddriver::CardDevices::softCard();
+    const std::string file = card ? card->callRecording(channelOf(ch)) : std::string();
+    if (file.size() + 1 > static_cast<size_t>(size))
+        return LC_BAD_ARGUMENT;
+    std::memcpy(name, file.c_str(), file.size() + 1);
+    return static_cast<int32_t>(file.size());
 }
 
 int32_t ForTTS_HoldLineClock(int32_t hold) {

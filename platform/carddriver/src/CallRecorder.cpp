@@ -78,9 +78,15 @@ bool CallRecorder::writeWav(const std::string& path, const std::vector<uint8_t>&
     return static_cast<bool>(out);
 }
 
+std::string CallRecorder::fileName(const std::string& folder, int sequence,
+                                   const std::string& number) {
+    return folder + "/call-" + std::to_string(sequence) + "-" + (number.empty() ? "none" : number) +
+           ".wav";
+}
+
 bool CallRecorder::finish(const std::string& folder, int64_t hangUpMicros, int sequence) {
-    std::string number = number_.empty() ? "none" : number_;
-    std::string wav = folder + "/call-" + std::to_string(sequence) + "-" + number + ".wav";
+    const std::string number = number_.empty() ? "none" : number_;
+    const std::string wav = fileName(folder, sequence, number_);
     bool ok = writeWav(wav, audio_, 2);
     std::ofstream log(folder + "/calls.log", std::ios::app);
     log << "number=" << number << " seize=" << timeText(seizeMicros_)

@@ -153,9 +153,16 @@ uint8_t SimulatedExchange::tone(Trunk& trunk, int low, int high, int16_t amplitu
     return AlawSample::encode(static_cast<int16_t>(sample));
 }
 
+std::string SimulatedExchange::recordingName(uint16_t channel) const {
+    if (recordFolder_.empty() || channel >= trunks_.size() || trunks_[channel].sequence == 0)
+        return {};
+    const Trunk& trunk = trunks_[channel];
+    return CallRecorder::fileName(recordFolder_, trunk.sequence, trunk.recorder.number());
+}
+
 void SimulatedExchange::endCall(Trunk& trunk) {
     if (!recordFolder_.empty())
-        trunk.recorder.finish(recordFolder_, microsAt(trunk), ++callSequence_);
+        trunk.recorder.finish(recordFolder_, microsAt(trunk), trunk.sequence);
     trunk.state = State::Idle;
     trunk.reversed = false;
 }
@@ -172,6 +179,9 @@ uint8_t SimulatedExchange::carry(uint16_t channel, bool offHook, uint8_t sent) {
     if (trunk.state == State::Idle) {
         trunk = Trunk();
         trunk.seizeMicros = ClockService::nowMicros();
+        // Numbered at seizure, so that the file is known while the call lasts.
+        if (!recordFolder_.empty())
+            trunk.sequence = ++callSequence_;
         trunk.recorder.start("", trunk.seizeMicros);
         trunk.echoGain = gainOf(book_.defaults().echoDb);
         enter(trunk, State::DialTone);

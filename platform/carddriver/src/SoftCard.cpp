@@ -58,6 +58,11 @@ std::string SoftCard::deviceName() const {
     }
 }
 
+std::string SoftCard::callRecording(uint16_t channel) const {
+    std::lock_guard lock(mutex_);
+    return exchange_ ? exchange_->recordingName(channel) : std::string();
+}
+
 void SoftCard::setExchange(std::shared_ptr<TrunkExchange> exchange) {
     std::lock_guard lock(mutex_);
     exchange_ = std::move(exchange);

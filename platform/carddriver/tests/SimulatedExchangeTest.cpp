@@ -298,16 +298,19 @@ TEST_F(ExchangeLine, EachCallIsRecordedAsAStereoAlawWavWithALogLine) {
     std::string folder = ::testing::TempDir() + "/calls-" + std::to_string(getpid());
     std::filesystem::create_directories(folder);
     exchange_.setCallRecordFolder(folder);
+    EXPECT_EQ(exchange_.recordingName(kChannel), "") << "no call yet";
     dial("13800000003");
     run(1000);
+    const std::string wav = folder + "/call-1-13800000003.wav";
+    EXPECT_EQ(exchange_.recordingName(kChannel), wav) << "known while the call lasts";
     run(10, {}, false); // the card hangs up
+    EXPECT_EQ(exchange_.recordingName(kChannel), wav) << "and after it";
 
     std::ifstream log(folder + "/calls.log");
     std::string line;
     ASSERT_TRUE(std::getline(log, line));
     EXPECT_NE(line.find("number=13800000003"), std::string::npos) << line;
     EXPECT_NE(line.find("answer=-"), std::string::npos) << line;
-    std::string wav = folder + "/call-1-13800000003.wav";
     ASSERT_TRUE(std::filesystem::exists(wav));
 
     std::string command = "soxi " + wav + " 2>&1";

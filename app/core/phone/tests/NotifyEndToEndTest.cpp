@@ -11,6 +11,8 @@
 #include "HeadlessNotification.h"
 #include "SoftCardHome.h"
 
+#include <QFileInfo>
+#include <QSet>
 #include <memory>
 
 namespace {
@@ -173,6 +175,15 @@ TEST_P(NotifyModes, EveryExpertEndsWithTheStateOfHisAnswer) {
         EXPECT_EQ(calls.last().stateWritten, stateOf(c.id));
         for (qsizetype i = 0; i + 1 < calls.size(); ++i)
             EXPECT_EQ(calls[i].stateWritten, "");
+        // Every attempt names its own recording, written once the line hung up.
+        QSet<QString> files;
+        for (const CallLogEntry& call : calls) {
+            EXPECT_TRUE(QFileInfo::exists(call.recording)) << call.recording.toStdString();
+            EXPECT_TRUE(call.recording.endsWith(mobile(c.id) + ".wav"))
+                << call.recording.toStdString();
+            files.insert(call.recording);
+        }
+        EXPECT_EQ(files.size(), calls.size());
         if (QString(c.keys).isEmpty())
             continue;
         EXPECT_EQ(calls.last().keyPressed, c.keys);

@@ -13,10 +13,13 @@ public:
     void start(const std::string& number, int64_t seizeMicros);
     void add(uint8_t towardsCallee, uint8_t fromCallee);
     void setNumber(const std::string& number) { number_ = number; }
+    const std::string& number() const { return number_; }
     void markAnswer(int64_t micros) { answerMicros_ = micros; }
     void markKey(char key, int64_t micros);
     // Writes "<folder>/call-<n>-<number>.wav" and appends to "<folder>/calls.log".
     bool finish(const std::string& folder, int64_t hangUpMicros, int sequence);
+    // The WAV file finish() writes for call `sequence` to `number`.
+    static std::string fileName(const std::string& folder, int sequence, const std::string& number);
 
     static bool writeWav(const std::string& path, const std::vector<uint8_t>& interleaved,
                          uint16_t channels);

@@ -36,6 +36,7 @@ public:
     uint8_t carry(uint16_t channel, bool offHook, uint8_t sent) override;
     bool ringing(uint16_t channel) const override;
     bool polarityReversed(uint16_t channel) const override;
+    std::string recordingName(uint16_t channel) const override;
 
     // The digits dialled on the channel's current (or last) call.
     std::string dialled(uint16_t channel) const;
@@ -69,6 +70,7 @@ private:
         uint32_t phaseLow = 0, phaseHigh = 0;
         uint32_t noise = 12345;
         int64_t seizeMicros = 0;
+        int sequence = 0; // of the call's recording; 0 when not recorded
         bool reversed = false;
         float echoGain = 0; // of the card's own audio returned on the line
         CalleeVoice voice;

@@ -68,6 +68,8 @@ public:
     // Every byte the channel has played onto its line since enable.
     std::vector<uint8_t> playedAudio(uint16_t channel) const;
     void setPlayedAudioCapture(bool on);
+    // The recording of the line's present or last call ("" when none).
+    std::string callRecording(uint16_t channel) const;
 
 private:
     bool handle(linecard::DriverRequest& request, void* area);

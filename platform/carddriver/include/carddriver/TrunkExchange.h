@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace carddriver {
 
@@ -14,6 +15,9 @@ public:
     virtual bool ringing(uint16_t channel) const = 0;
     // The line's polarity, reversed while a call is answered.
     virtual bool polarityReversed(uint16_t channel) const = 0;
+    // The file the line's present call (or, once over, its last call) is
+    // recorded into; "" when calls are not recorded.
+    virtual std::string recordingName(uint16_t) const { return {}; }
 };
 
 } // namespace carddriver
