@@ -68,11 +68,7 @@ void CardTestSteps::dial(int c) {
     takeNumber(c);
     setActivity(c, QStringLiteral("拨打电话：") + ch.Phone);
     log(QStringLiteral("状态为0，电话为") + ch.Phone);
-    card_.StartSigCheck(c);
-    card_.OffHook(c);
-    ch.Status = 1;
-    card_.StartTimer(c, kDialTimer);
-    tone_.Sig_StartDial(c, ch.Phone, QStringLiteral(",,"), 0);
+    seizeAndDial(c);
     ch.Step = 100;
 }
 

@@ -167,6 +167,15 @@ void ModeSteps::ResetChannel(int c) {
     }
 }
 
+void ModeSteps::seizeAndDial(int c) {
+    channel_structure& ch = table_[c];
+    card_.StartSigCheck(c);
+    card_.OffHook(c);
+    ch.Status = 1;
+    card_.StartTimer(c, kDialTimer);
+    tone_.Sig_StartDial(c, ch.Phone, QStringLiteral(",,"), 0);
+}
+
 void ModeSteps::restOver(int c) {
     table_[c].ResumeAtMs = -1;
     card_.StartSigCheck(c);

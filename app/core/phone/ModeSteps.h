@@ -71,6 +71,9 @@ protected:
     // Takes the next number from the queue into the channel and starts the
     // call record.
     void takeNumber(int c);
+    // Seizes line c and dials its number after two pauses, the answer timer
+    // running from the seizure (tone mode and the card trial).
+    void seizeAndDial(int c);
     void noteKey(int c, int key);
     // The notification text twice, the separator between.
     QString message(const QString& separator) const;

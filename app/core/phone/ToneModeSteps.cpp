@@ -76,11 +76,7 @@ void ToneModeSteps::dial(int c) {
     takeNumber(c);
     setActivity(c, QStringLiteral("拨打电话：") + ch.Phone);
     log(QStringLiteral("状态为0，准备跳到到100,通道属性外呼，空闲，电话为") + ch.Phone);
-    card_.StartSigCheck(c);
-    card_.OffHook(c);
-    ch.Status = 1;
-    card_.StartTimer(c, kDialTimer);
-    tone_.Sig_StartDial(c, ch.Phone, QStringLiteral(",,"), 0);
+    seizeAndDial(c);
     ch.DialCount = dialCount(ch.Phone);
     ch.Step = 100;
 }
