@@ -394,11 +394,13 @@ TEST_F(SharedPiecesTest, StopOfASlotWaitingForAnotherSlotsSynthesisDoesNotWaitFo
     EXPECT_TRUE(workers[1]->stop());
     EXPECT_TRUE(workers[1]->isIdle());
     EXPECT_FALSE(fs::exists(mulawOf(1)));
-    // The slot is free for the next text at once.
+    // The other slot was synthesising all along.
+    EXPECT_EQ(workers[0]->threadState(), TTP_STATE_CONV_STR);
+    EXPECT_TRUE(workers[0]->stop());
+    // The stopped slot speaks the next text.
     const uint64_t before = workers[1]->handOvers();
     workers[1]->startBuffer(gbk("再见。"), {});
     EXPECT_EQ(takePieces(*workers[1], before).size(), 1u);
-    EXPECT_TRUE(workers[0]->stop());
 }
 
 } // namespace
