@@ -4,6 +4,7 @@
 #include "GbkText.h"
 #include "PieceSynthesiser.h"
 #include "SlotWorker.h"
+#include "WorkerPieces.h"
 
 #include <atomic>
 #include <chrono>
@@ -26,18 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Outcome = PieceSynthesiser::Outcome;
-
-// Waits for the other threads' work, never for a set time; gives up only
-// on one that is stuck.
-bool eventually(const std::function<bool()>& condition) {
-    const auto giveUp = std::chrono::steady_clock::now() + 30s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 bool never() {
     return false;
@@ -177,64 +166,66 @@ TEST(PieceCacheTest, LeastRecentlyUsedPieceGoesWhenTheBoundIsReached) {
     EXPECT_EQ(cache.heldBytes(), 3 * cost);
 }
 
-TEST(PieceCacheTest, CallersWantingAPieceBeingSynthesisedWaitForItAndGetTheSameAudio) {
+// One caller synthesising piece "n" until the gate opens, and callers
+// that want the same piece meanwhile.
+class PieceCacheFlightTest : public ::testing::Test {
+protected:
+    // Returns once the caller is synthesising.
+    std::future<PieceCache::Result> synthesiseBehindGate(Outcome outcome) {
+        auto owner = std::async(std::launch::async, [this, outcome] {
+            return cache.fetch(keyOf("n"), never, [this, outcome] {
+                gate.pass();
+                auto result = engine.piece()();
+                result.outcome = outcome;
+                return result;
+            });
+        });
+        EXPECT_TRUE(eventually([&] { return gate.entered(); }));
+        return owner;
+    }
+    // Returns once the caller has looked at its stop check, which only a
+    // caller waiting for another's synthesis does.
+    std::future<PieceCache::Result> waitForPiece() {
+        const int before = looks.load();
+        auto waiter = std::async(std::launch::async, [this] {
+            return cache.fetch(
+                keyOf("n"),
+                [this] {
+                    ++looks;
+                    return stop.load();
+                },
+                engine.piece());
+        });
+        EXPECT_TRUE(eventually([&] { return looks.load() > before; }));
+        return waiter;
+    }
+
     PieceCache cache;
     CountingEngine engine;
     Gate gate;
-    const auto slow = [&] {
-        gate.pass();
-        return engine.piece()();
-    };
-    std::atomic<int> waiting{0};
-    std::vector<std::future<PieceCache::Result>> results;
-    results.push_back(
-        std::async(std::launch::async, [&] { return cache.fetch(keyOf("n"), never, slow); }));
-    ASSERT_TRUE(eventually([&] { return gate.entered(); }));
+    std::atomic<bool> stop{false};
+    std::atomic<int> looks{0};
+};
+
+TEST_F(PieceCacheFlightTest, CallersWantingAPieceBeingSynthesisedWaitForItAndGetTheSameAudio) {
+    auto owner = synthesiseBehindGate(Outcome::Done);
+    std::vector<std::future<PieceCache::Result>> waiters;
     for (int i = 0; i < 3; ++i)
-        results.push_back(std::async(std::launch::async, [&] {
-            // Called only by a caller that found the synthesis running.
-            const auto looked = [&] {
-                ++waiting;
-                return false;
-            };
-            return cache.fetch(keyOf("n"), looked, slow);
-        }));
-    ASSERT_TRUE(eventually([&] { return waiting.load() >= 3; }));
+        waiters.push_back(waitForPiece());
     gate.open();
-    const auto first = results[0].get();
-    for (auto& result : results) {
-        if (!result.valid())
-            continue;
-        const auto got = result.get();
+    const auto made = owner.get();
+    ASSERT_NE(made.audio, nullptr);
+    for (auto& waiter : waiters) {
+        const auto got = waiter.get();
         EXPECT_EQ(got.outcome, Outcome::Done);
-        EXPECT_EQ(got.audio, first.audio);
+        EXPECT_EQ(got.audio, made.audio);
     }
     EXPECT_EQ(engine.runs.load(), 1);
 }
 
-TEST(PieceCacheTest, StopWhileWaitingForAnotherCallersSynthesisReturnsAtOnce) {
-    PieceCache cache;
-    CountingEngine engine;
-    Gate gate;
-    auto owner = std::async(std::launch::async, [&] {
-        return cache.fetch(keyOf("n"), never, [&] {
-            gate.pass();
-            return engine.piece()();
-        });
-    });
-    ASSERT_TRUE(eventually([&] { return gate.entered(); }));
-    std::atomic<bool> stop{false};
-    std::atomic<bool> looked{false};
-    auto waiter = std::async(std::launch::async, [&] {
-        return cache.fetch(
-            keyOf("n"),
-            [&] {
-                looked = true;
-                return stop.load();
-            },
-            engine.piece());
-    });
-    ASSERT_TRUE(eventually([&] { return looked.load(); }));
+TEST_F(PieceCacheFlightTest, StopWhileWaitingForAnotherCallersSynthesisReturnsAtOnce) {
+    auto owner = synthesiseBehindGate(Outcome::Done);
+    auto waiter = waitForPiece();
     stop = true;
     cache.wake();
     // The synthesis it waited for is still running.
@@ -247,33 +238,14 @@ TEST(PieceCacheTest, StopWhileWaitingForAnotherCallersSynthesisReturnsAtOnce) {
     EXPECT_EQ(engine.runs.load(), 1);
 }
 
-TEST(PieceCacheTest, AWaitingCallerTakesOverASynthesisThatWasStopped) {
-    PieceCache cache;
-    CountingEngine engine;
-    Gate gate;
-    auto owner = std::async(std::launch::async, [&] {
-        return cache.fetch(keyOf("n"), never, [&] {
-            gate.pass();
-            return PieceCache::Result{Outcome::Stopped, {}};
-        });
-    });
-    ASSERT_TRUE(eventually([&] { return gate.entered(); }));
-    std::atomic<bool> looked{false};
-    auto waiter = std::async(std::launch::async, [&] {
-        return cache.fetch(
-            keyOf("n"),
-            [&] {
-                looked = true;
-                return false;
-            },
-            engine.piece());
-    });
-    ASSERT_TRUE(eventually([&] { return looked.load(); }));
+TEST_F(PieceCacheFlightTest, AWaitingCallerTakesOverASynthesisThatWasStopped) {
+    auto owner = synthesiseBehindGate(Outcome::Stopped);
+    auto waiter = waitForPiece();
     gate.open();
     EXPECT_EQ(owner.get().outcome, Outcome::Stopped);
     const auto taken = waiter.get();
     EXPECT_EQ(taken.outcome, Outcome::Done);
-    EXPECT_EQ(engine.runs.load(), 1);
+    EXPECT_EQ(engine.runs.load(), 2);
     EXPECT_EQ(cache.fetch(keyOf("n"), never, engine.piece()).audio, taken.audio);
 }
 
@@ -300,31 +272,14 @@ protected:
 
     fs::path mulawOf(int slot) const { return dir / ("slot" + std::to_string(slot) + ".rau"); }
 
-    // Every piece of the worker's request, in the order handed over, as the
-    // API side takes and plays them. The worker had handed over `taken`
-    // pieces before the request: a piece from the cache comes at once.
+    // The bytes of every piece of the worker's request, in the order handed
+    // over.
     static std::vector<std::vector<uint8_t>> takePieces(SlotWorker& worker, uint64_t taken) {
         std::vector<std::vector<uint8_t>> pieces;
-        const auto newPiece = [&] {
-            return worker.waitingForUpper() && worker.handOvers() > taken;
-        };
-        while (true) {
-            const bool ready = eventually([&] {
-                return newPiece() || worker.converType() == CO_NONE_TEXT ||
-                       (worker.threadState() == THREAD_STATE_PARSE_ALL_OK &&
-                        !worker.waitingForUpper());
-            });
-            EXPECT_TRUE(ready);
-            if (!ready || worker.converType() == CO_NONE_TEXT)
-                break;
-            if (newPiece()) {
-                const auto piece = worker.piece();
-                pieces.push_back(piece == nullptr ? std::vector<uint8_t>{} : *piece);
-                taken = worker.handOvers();
-            }
-            worker.resume();
-        }
-        EXPECT_TRUE(eventually([&] { return worker.isIdle(); }));
+        takeEveryPiece(worker, taken, [&] {
+            const auto piece = worker.piece();
+            pieces.push_back(piece == nullptr ? std::vector<uint8_t>{} : *piece);
+        });
         return pieces;
     }
 

@@ -4,6 +4,7 @@
 #include "SlotWorker.h"
 #include "GbkText.h"
 #include "PieceSynthesiser.h"
+#include "WorkerPieces.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -22,18 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Waits for the worker's work, never for a set time; gives up only on a
-// worker that is stuck.
-bool eventually(const std::function<bool()>& condition) {
-    const auto giveUp = std::chrono::steady_clock::now() + 30s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 std::string longText() {
     std::string text;
@@ -62,28 +51,10 @@ protected:
     // API side would play them; returns the size of each.
     std::vector<uintmax_t> takePieces() {
         std::vector<uintmax_t> pieces;
-        uint64_t taken = worker->handOvers();
-        const auto newPiece = [&] {
-            return worker->waitingForUpper() && worker->handOvers() > taken;
-        };
-        while (true) {
-            const bool ready = eventually([&] {
-                return newPiece() || worker->converType() == CO_NONE_TEXT ||
-                       (worker->threadState() == THREAD_STATE_PARSE_ALL_OK &&
-                        !worker->waitingForUpper());
-            });
-            EXPECT_TRUE(ready);
-            if (!ready || worker->converType() == CO_NONE_TEXT)
-                break;
-            if (newPiece()) {
-                std::error_code none;
-                pieces.push_back(fs::file_size(worker->mulawFile(), none));
-                taken = worker->handOvers();
-            }
-            // Played: the next sentence, or the end once every one has played.
-            worker->resume();
-        }
-        EXPECT_TRUE(eventually([&] { return worker->isIdle(); }));
+        takeEveryPiece(*worker, worker->handOvers(), [&] {
+            std::error_code none;
+            pieces.push_back(fs::file_size(worker->mulawFile(), none));
+        });
         return pieces;
     }
 
