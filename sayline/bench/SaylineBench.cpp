@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -131,8 +132,13 @@ private:
     bool ok_ = false;
 };
 
+// Each text's piece as the card should play it, kept from the slot that
+// synthesised it: a slot that takes the piece from the library's cache
+// leaves no engine output of its own.
+using Expected = std::map<std::string, std::vector<uint8_t>>;
+
 // A program's timer polls every 20 ms; the card plays in real time meanwhile.
-void speakOnChannels(CardSession& session, int channels) {
+void speakOnChannels(CardSession& session, int channels, Expected& expectedOf) {
     const auto count = static_cast<size_t>(channels);
     std::vector<Clock::time_point> started(count);
     std::vector<double> firstAudio(count, -1), finished(count, -1);
@@ -167,10 +173,15 @@ void speakOnChannels(CardSession& session, int channels) {
     double worstFirst = 0;
     for (int ch = 0; ch < channels; ++ch) {
         const size_t c = size_t(ch);
-        // The piece as the card should have played it: the slot's engine
-        // output mapped to A-law; a late refill would break the sequence.
-        auto expected = readBytes(sayline::RuntimeFolder::mulawFile(session.folder(), ch));
-        sayline::MulawToAlaw::mapInPlace(expected.data(), expected.size());
+        // The piece as the card should have played it: the engine output
+        // mapped to A-law; a late refill would break the sequence.
+        const auto output = sayline::RuntimeFolder::mulawFile(session.folder(), ch);
+        if (std::filesystem::exists(output)) {
+            auto mapped = readBytes(output);
+            sayline::MulawToAlaw::mapInPlace(mapped.data(), mapped.size());
+            expectedOf[kTexts[c]] = mapped;
+        }
+        const auto& expected = expectedOf[kTexts[c]];
         const auto played = session.card().playedAudio(uint16_t(ch));
         const bool intact =
             !expected.empty() && std::search(played.begin(), played.end(), expected.begin(),
@@ -198,7 +209,8 @@ int main() {
         std::printf("the software card or the speech library did not start\n");
         return 1;
     }
-    speakOnChannels(session, 1);
-    speakOnChannels(session, 8);
+    Expected expected;
+    speakOnChannels(session, 1, expected);
+    speakOnChannels(session, 8, expected);
     return 0;
 }
