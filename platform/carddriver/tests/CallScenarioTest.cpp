@@ -2,6 +2,7 @@
 #include "carddriver/CallScenarioBook.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -137,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
 class BookFile : public ::testing::Test {
 protected:
     std::string write(const std::string& text) {
-        std::string path = ::testing::TempDir() + "/scenario-book.txt";
+        // Of this process alone: ctest runs the cases side by side.
+        std::string path =
+            ::testing::TempDir() + "/scenario-book-" + std::to_string(getpid()) + ".txt";
         std::ofstream(path) << text;
         return path;
     }

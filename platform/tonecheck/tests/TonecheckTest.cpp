@@ -6,11 +6,13 @@
 #include "speechcore/Speechcore.h"
 #include "support/ReferenceAudio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 using carddriver::CallScenario;
 using carddriver::SimulatedExchange;
@@ -38,8 +40,10 @@ protected:
     void TearDown() override {
         if (HasFailure()) {
             // Keep the recordings and say where they are.
-            std::string kept = ::testing::TempDir() + "/tonecheck-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            // A case of a parameterised test is named "Case/Param": one folder.
+            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::replace(name.begin(), name.end(), '/', '-');
+            std::string kept = ::testing::TempDir() + "/tonecheck-" + name;
             std::filesystem::remove_all(kept);
             HangUp(kChannel);
             runFor(40);
@@ -209,7 +213,9 @@ TEST_F(Tonecheck, TheFirstResultIsKeptAndBusyToneAfterTheAnswerIsAHangUp) {
 const std::vector<uint8_t>& spokenMessage() {
     static const std::vector<uint8_t> message = [] {
         std::vector<uint8_t> alaw;
-        std::string file = ::testing::TempDir() + "/tonecheck-message.ulaw";
+        // Of this process alone: ctest runs the cases side by side.
+        std::string file =
+            ::testing::TempDir() + "/tonecheck-message-" + std::to_string(getpid()) + ".ulaw";
         SpeechcoreHandle engine = Speechcore_Create();
         Speechcore_SetVoiceParam(engine, 0, SPEECHCORE_VOICE_SPEED, 45);
         Speechcore_SetVoiceParam(engine, 0, SPEECHCORE_VOICE_VOLUME, 100);
