@@ -59,3 +59,9 @@ bool GbkCodec::isValidUtf8(const QByteArray& bytes) {
     (void)decoded;
     return !decoder.hasError();
 }
+
+QString GbkCodec::decodeText(QByteArray bytes) {
+    while (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : toUnicode(bytes);
+}

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <utility>
 
 namespace {
 
@@ -40,14 +41,10 @@ IniFile IniFile::load(const QString& path) {
 
 IniFile IniFile::fromBytes(QByteArray bytes) {
     IniFile ini;
-    // Editors that add a byte order mark to a file that has one already leave
-    // several; all of them go, or the first section's name would carry the
-    // rest and a second reading (after one more is dropped) would see a
-    // different first section.
-    while (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QString text =
-        GbkCodec::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : GbkCodec::toUnicode(bytes);
+    // Every leading byte order mark goes, or the first section's name would
+    // carry the rest and a second reading (after one more is dropped) would
+    // see a different first section.
+    QString text = GbkCodec::decodeText(std::move(bytes));
     while (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     ini.lines_ = text.split('\n');

@@ -59,11 +59,6 @@ bool BulkMessage::readLines(const QString& path, QStringList* out, QString* erro
         *error = QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString());
         return false;
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    const QString text =
-        GbkCodec::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : GbkCodec::toUnicode(bytes);
-    *out = lines(text);
+    *out = lines(GbkCodec::decodeText(file.readAll()));
     return true;
 }
