@@ -79,8 +79,7 @@ void CardTestSteps::dialling(int c) {
         return;
     }
     const int code = tone_.Sig_CheckDial(c);
-    if (code == TonecheckPort::kBusy || code == TonecheckPort::kNoAnswer ||
-        code == TonecheckPort::kNoSignal) {
+    if (TonecheckPort::dialFailed(code)) {
         requeue(c);
     } else if (code == TonecheckPort::kConnected) {
         card_.InitDtmfBuf(c);
@@ -93,7 +92,7 @@ void CardTestSteps::dialling(int c) {
 
 void CardTestSteps::listening(int c) {
     channel_structure& ch = table_[c];
-    const int key = static_cast<qint8>(card_.GetDtmfCode(c));
+    const int key = nextKey(c);
     if (key != -1) {
         card_.InitDtmfBuf(c);
         speech_.Sayline_StopPlayText(c);

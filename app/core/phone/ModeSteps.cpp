@@ -167,6 +167,10 @@ void ModeSteps::ResetChannel(int c) {
     }
 }
 
+int ModeSteps::nextKey(int c) {
+    return static_cast<qint8>(card_.GetDtmfCode(c));
+}
+
 void ModeSteps::seizeAndDial(int c) {
     channel_structure& ch = table_[c];
     card_.StartSigCheck(c);

@@ -71,6 +71,9 @@ protected:
     // Takes the next number from the queue into the channel and starts the
     // call record.
     void takeNumber(int c);
+    // The next key pressed on line c, -1 when none: the card gives it as a
+    // signed byte.
+    int nextKey(int c);
     // Seizes line c and dials its number after two pauses, the answer timer
     // running from the seizure (tone mode and the card trial).
     void seizeAndDial(int c);

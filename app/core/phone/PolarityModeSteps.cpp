@@ -133,7 +133,7 @@ void PolarityModeSteps::waitingForAnswer(int c) {
 
 void PolarityModeSteps::listening(int c) {
     channel_structure& ch = table_[c];
-    const int key = static_cast<qint8>(card_.GetDtmfCode(c));
+    const int key = nextKey(c);
     if (key != -1) {
         noteKey(c, key);
         if (key == 1)

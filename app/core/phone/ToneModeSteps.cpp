@@ -91,8 +91,7 @@ void ToneModeSteps::dialling(int c) {
         return;
     }
     const int code = tone_.Sig_CheckDial(c);
-    if (code == TonecheckPort::kBusy || code == TonecheckPort::kNoAnswer ||
-        code == TonecheckPort::kNoSignal) {
+    if (TonecheckPort::dialFailed(code)) {
         ch.ToneResult = QString::number(code);
         requeueOrGiveUp(c);
         log(QStringLiteral(
@@ -112,7 +111,7 @@ void ToneModeSteps::dialling(int c) {
 
 void ToneModeSteps::listening(int c) {
     channel_structure& ch = table_[c];
-    const int key = static_cast<qint8>(card_.GetDtmfCode(c));
+    const int key = nextKey(c);
     const int next = key == 1 ? 103 : key == 2 ? 102 : key == 9 ? 104 : 0;
     if (next != 0) {
         noteKey(c, key);

@@ -13,6 +13,10 @@ public:
     static constexpr int kNoAnswer = 19;
     static constexpr int kConnected = 20;
     static constexpr int kNoSignal = 21;
+    // Busy, nobody answered or no signal: the dialling ended without a callee.
+    static constexpr bool dialFailed(int code) {
+        return code == kBusy || code == kNoAnswer || code == kNoSignal;
+    }
 
     virtual int Sig_Init(int flags) = 0;
     virtual int Sig_StartDial(int ch, const QString& number, const QString& prefix, int flags) = 0;
