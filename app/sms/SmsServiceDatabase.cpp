@@ -1,7 +1,6 @@
 #include "SmsServiceDatabase.h"
 
 #include "AppHome.h"
-#include "ConfigIni.h"
 #include "DMsys.h"
 
 #include <QFileInfo>
@@ -21,20 +20,12 @@ bool SmsServiceDatabase::open(TSysDM& dm, QString* which, QString* error) {
         *which = QStringLiteral("%1 无法连接（%2），改用程序的数据库。").arg(smsLink, linkError);
         dm.CloseConnection();
     }
-    const QString type = ConfigIni::readString("Login", "DBType", "1");
-    dm.setDbType(type == "0" ? "0" : "1");
-    bool opened = false;
-    if (type == "0") {
-        const QString link = AppHome::path("conn.udl");
-        opened = dm.OpenServerDatabase(link, error);
-        if (opened)
-            *which += link;
-    } else {
-        opened = dm.OpenAccessDatabase(QStringLiteral("\\mdf\\db.sqlite"));
-        if (opened)
-            *which += AppHome::path("mdf/db.sqlite");
-        else
-            *error = QStringLiteral("无法打开数据库 %1").arg(AppHome::path("mdf/db.sqlite"));
+    QString where;
+    if (dm.OpenConfiguredDatabase(&where, error)) {
+        *which += where;
+        return true;
     }
-    return opened;
+    if (dm.dbType() != "0")
+        *error = QStringLiteral("无法打开数据库 %1").arg(where);
+    return false;
 }

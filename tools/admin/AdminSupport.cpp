@@ -1,7 +1,5 @@
 #include "AdminSupport.h"
 
-#include "AppHome.h"
-#include "ConfigIni.h"
 #include "DMsys.h"
 #include "Services.h"
 
@@ -16,14 +14,12 @@ ToolServices::~ToolServices() {
 }
 
 bool openToolDatabase(TSysDM& dm, QString* err) {
-    const QString type = ConfigIni::readString("Login", "DBType", "1");
-    dm.setDbType(type == "0" ? "0" : "1");
-    if (type != "0")
-        return dm.OpenAccessDatabase("\\mdf\\db.sqlite");
-    QString error;
-    if (dm.OpenServerDatabase(AppHome::path("conn.udl"), &error))
+    QString where, error;
+    if (dm.OpenConfiguredDatabase(&where, &error))
         return true;
-    *err += QStringLiteral("连接数据库失败：%1\n").arg(error);
+    // A desktop file that would not open has been shown through the prompt.
+    if (dm.dbType() == "0")
+        *err += QStringLiteral("连接数据库失败：%1\n").arg(error);
     return false;
 }
 

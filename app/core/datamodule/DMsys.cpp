@@ -2,6 +2,7 @@
 
 #include "AppHome.h"
 #include "Clock.h"
+#include "ConfigIni.h"
 #include "DataLink.h"
 #include "PromptService.h"
 #include "SerialCode.h"
@@ -71,6 +72,17 @@ bool TSysDM::OpenDatabase(DbEngine engine, const std::function<void(QSqlDatabase
         settings = SqliteJournal::settings(SqliteJournal::modeFor(db.databaseName()));
     ADOConAfterConnect(settings);
     return true;
+}
+
+bool TSysDM::OpenConfiguredDatabase(QString* where, QString* error) {
+    const bool server = ConfigIni::readString("Login", "DBType", "1") == "0";
+    setDbType(server ? "0" : "1");
+    if (server) {
+        *where = AppHome::path("conn.udl");
+        return OpenServerDatabase(*where, error);
+    }
+    *where = AppHome::path("mdf/db.sqlite");
+    return OpenAccessDatabase(QStringLiteral("\\mdf\\db.sqlite"));
 }
 
 bool TSysDM::OpenAccessDatabase(const QString& relativePath) {

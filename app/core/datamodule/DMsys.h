@@ -49,6 +49,11 @@ public:
     // Opens the server database that a data-link file names; false with the
     // reason in error.
     bool OpenServerDatabase(const QString& dataLinkPath, QString* error);
+    // Opens the database Config.Ini's Login/DBType names, without asking as
+    // the entry screen would: the desktop file (a failure is shown as
+    // OpenAccessDatabase shows it), or the server of conn.udl (false with the
+    // reason in error). where gets the file or the data link.
+    bool OpenConfiguredDatabase(QString* where, QString* error);
     // Opens a connection configured by the caller (tests, tools).
     bool OpenDatabase(DbEngine engine, const std::function<void(QSqlDatabase&)>& configure,
                       QString* error);
