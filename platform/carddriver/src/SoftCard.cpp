@@ -63,6 +63,11 @@ std::string SoftCard::callRecording(uint16_t channel) const {
     return exchange_ ? exchange_->recordingName(channel) : std::string();
 }
 
+std::string SoftCard::callResponse(uint16_t channel) const {
+    std::lock_guard lock(mutex_);
+    return exchange_ ? exchange_->callResponse(channel) : std::string();
+}
+
 void SoftCard::setExchange(std::shared_ptr<TrunkExchange> exchange) {
     std::lock_guard lock(mutex_);
     exchange_ = std::move(exchange);

@@ -70,6 +70,8 @@ public:
     void setPlayedAudioCapture(bool on);
     // The recording of the line's present or last call ("" when none).
     std::string callRecording(uint16_t channel) const;
+    // The far side's final answer to the line's present or last call ("" when none).
+    std::string callResponse(uint16_t channel) const;
 
 private:
     bool handle(linecard::DriverRequest& request, void* area);

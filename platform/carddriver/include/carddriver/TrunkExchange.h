@@ -18,6 +18,10 @@ public:
     // The file the line's present call (or, once over, its last call) is
     // recorded into; "" when calls are not recorded.
     virtual std::string recordingName(uint16_t) const { return {}; }
+    // How the far side ended the line's present (or last) call attempt, as
+    // "<code> <reason>" ("486 Busy Here"); "" where the trunk has no such
+    // answer, as on an analog exchange.
+    virtual std::string callResponse(uint16_t) const { return {}; }
 };
 
 } // namespace carddriver
