@@ -38,8 +38,8 @@ TEST_F(DeliveredLibrary, ExportsWhatTheSpeechLibraryBinds) {
     for (const char* name :
          {"CheckValidCh", "PUSH_PLAY", "StartPlay", "StopPlay", "CheckPlayEnd", "StopPlayFile",
           "ForTTS_GetTTSChnlNum", "ForTTS_GetVar", "ForTTS_IsTTSCard", "ForTTS_StartPlay",
-          "ForTTS_HoldLineClock", "ForLog_CallRecording", "StartPlayMem", "SendToBuff", "LoadDRV",
-          "EnableCard", "DisableCard", "FreeDRV"})
+          "ForTTS_HoldLineClock", "ForLog_CallRecording", "ForLog_CallResponse", "StartPlayMem",
+          "SendToBuff", "LoadDRV", "EnableCard", "DisableCard", "FreeDRV"})
         EXPECT_NE(dlsym(handle_, name), nullptr) << name;
 }
 

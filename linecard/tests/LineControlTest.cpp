@@ -1,4 +1,7 @@
 #include "LinecardFixture.h"
+#include "carddriver/TrunkExchange.h"
+
+#include <algorithm>
 
 using carddriver::SoftCardConfig;
 
@@ -130,6 +133,63 @@ TEST_F(ChannelTypes, AboveChannel128TheExtendedTableAnswers) {
     EXPECT_EQ(CheckChType(128), 0);
     EXPECT_EQ(CheckChType(129), 3);
     EXPECT_EQ(CheckChType(200), 0) << "beyond the card: the table's zero";
+}
+
+// A SIP trunk behind the card: each line's final answer is set by the test.
+class AnsweringTrunk : public carddriver::TrunkExchange {
+public:
+    uint8_t carry(uint16_t, bool, uint8_t) override { return 0xD5; }
+    bool ringing(uint16_t) const override { return false; }
+    bool polarityReversed(uint16_t) const override { return false; }
+    std::string callResponse(uint16_t channel) const override {
+        return channel < answers.size() ? answers[channel] : std::string();
+    }
+    std::vector<std::string> answers;
+};
+
+class CallResponse : public LinecardFixture {
+protected:
+    void SetUp() override {
+        LinecardFixture::SetUp();
+        installCard();
+        trunk_ = std::make_shared<AnsweringTrunk>();
+        trunk_->answers = {"486 Busy Here", "", "603 拒绝"};
+        card_->setExchange(trunk_);
+        writeEgretIni();
+        loadAndEnable(4);
+    }
+    std::shared_ptr<AnsweringTrunk> trunk_;
+};
+
+TEST_F(CallResponse, TheLinesAnswerIsCopiedWholeOrRefused) {
+    struct Case {
+        const char* name;
+        int32_t ch;
+        int32_t size;
+        int32_t result;
+        std::string text;
+    };
+    const std::string chinese = "603 拒绝";
+    const int32_t chineseBytes = static_cast<int32_t>(chinese.size());
+    for (const Case& k : {
+             Case{"busy", 0, 64, 13, "486 Busy Here"},
+             Case{"exactly fits with its terminator", 0, 14, 13, "486 Busy Here"},
+             Case{"one byte short", 0, 13, LC_BAD_ARGUMENT, ""},
+             Case{"no answer from the far side", 1, 64, 0, ""},
+             Case{"UTF-8 reason, counted in bytes", 2, 64, chineseBytes, chinese},
+             Case{"a line the trunk knows nothing of", 3, 64, 0, ""},
+             Case{"no room at all", 0, 0, LC_BAD_ARGUMENT, ""},
+             Case{"negative channel", -1, 64, LC_BAD_ARGUMENT, ""},
+             Case{"channel beyond the tables", 256, 64, LC_BAD_ARGUMENT, ""},
+         }) {
+        SCOPED_TRACE(k.name);
+        std::vector<char> buffer(static_cast<size_t>(std::max(k.size, 1)), 'x');
+        EXPECT_EQ(ForLog_CallResponse(k.ch, buffer.data(), k.size), k.result);
+        if (k.result >= 0) {
+            EXPECT_EQ(std::string(buffer.data()), k.text);
+        }
+    }
+    EXPECT_EQ(ForLog_CallResponse(0, nullptr, 64), LC_BAD_ARGUMENT);
 }
 
 } // namespace

@@ -141,6 +141,13 @@ LC_EXPORT int32_t ForTTS_HoldLineClock(int32_t hold);
 // nothing), LC_BAD_ARGUMENT for a bad channel, a null buffer or a name that
 // does not fit.
 LC_EXPORT int32_t ForLog_CallRecording(int32_t ch, char* name, int32_t size);
+// Writes how the far side ended the line's present call attempt (or, once
+// over, its last one) to `text` (`size` bytes), zero-terminated UTF-8 as
+// "<code> <reason>" ("486 Busy Here"); a SIP trunk knows it, an analog
+// exchange does not. Returns the text's length, 0 when there is no such
+// answer, LC_BAD_ARGUMENT for a bad channel, a null buffer or a text that
+// does not fit.
+LC_EXPORT int32_t ForLog_CallResponse(int32_t ch, char* text, int32_t size);
 
 // ---- Fax page conversion (forwarded to Faxform; its result codes) ----
 LC_EXPORT int32_t LcFax_BfxToTiff(const char* bfxPath, const char* tiffPath);

@@ -5,6 +5,7 @@
 #include "ExportChecks.h"
 #include "carddriver/CardDevices.h"
 #include "carddriver/ClockService.h"
+#include "carddriver/SoftCard.h"
 #include "linecard/Linecard.h"
 
 #include <cstring>
@@ -28,6 +29,21 @@ int startPlay(int32_t ch, const void* address, uint32_t offset, uint32_t length,
         return LC_BAD_ARGUMENT;
     const uint8_t* start = address ? static_cast<const uint8_t*>(address) + offset : nullptr;
     return playback().startPlay(channelOf(ch), start, length, speech);
+}
+
+// What the card tells of a line's call, zero-terminated into the caller's
+// buffer; a text that does not fit is refused rather than cut, since a cut
+// file name or answer would read as a different one.
+int32_t copyCallText(int32_t ch, char* out, int32_t size,
+                     std::string (carddriver::SoftCard::*text)(uint16_t) const) {
+    if (!LibraryState::validChannel(ch) || out == nullptr || size <= 0)
+        return LC_BAD_ARGUMENT;
+    const auto card = carddriver::CardDevices::softCard();
+    const std::string value = card ? ((*card).*text)(channelOf(ch)) : std::string();
+    if (value.size() + 1 > static_cast<size_t>(size))
+        return LC_BAD_ARGUMENT;
+    std::memcpy(out, value.c_str(), value.size() + 1);
+    return static_cast<int32_t>(value.size());
 }
 
 bool isSpeechCard() {
@@ -145,14 +161,11 @@ int32_t ForTTS_GetVar(int16_t* enabled, int32_t* other) {
 }
 
 int32_t ForLog_CallRecording(int32_t ch, char* name, int32_t size) {
-    if (!LibraryState::validChannel(ch) || name == nullptr || size <= 0)
-        return LC_BAD_ARGUMENT;
-    const auto card = carddriver::CardDevices::softCard();
-    const std::string file = card ? card->callRecording(channelOf(ch)) : std::string();
-    if (file.size() + 1 > static_cast<size_t>(size))
-        return LC_BAD_ARGUMENT;
-    std::memcpy(name, file.c_str(), file.size() + 1);
-    return static_cast<int32_t>(file.size());
+    return copyCallText(ch, name, size, &carddriver::SoftCard::callRecording);
+}
+
+int32_t ForLog_CallResponse(int32_t ch, char* text, int32_t size) {
+    return copyCallText(ch, text, size, &carddriver::SoftCard::callResponse);
 }
 
 int32_t ForTTS_HoldLineClock(int32_t hold) {
