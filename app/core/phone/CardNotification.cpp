@@ -8,10 +8,8 @@
 #include "Services.h"
 #include "TonecheckBinding.h"
 
-#include <carddriver/ApplicationHome.h>
 #include <carddriver/CardDevices.h>
 #include <carddriver/ClockService.h>
-#include <carddriver/SimulatedExchange.h>
 #include <carddriver/VirtualClock.h>
 
 #include <algorithm>
@@ -67,30 +65,15 @@ bool allIdle(const std::vector<channel_structure>& table) {
 CardNotification::CardNotification(HeadlessNotification& host, QSqlDatabase db, Options options)
     : host_(host), db_(db), options_(std::move(options)) {}
 
-// The software card as the card library builds it from SOFTCARD.INI, with
-// another scenario for its exchange when one is named.
+// The software card as the card library builds it from its files, with
+// another scenario for its simulated exchange when one is named.
 bool CardNotification::installCard(QString* error) {
-    using namespace carddriver;
-    const std::string name = "SOFTCARD.INI";
-    const std::string folder = CardDevices::configFolder(name);
-    const SoftCardConfig config = SoftCardConfig::load(ApplicationHome::join(folder, name));
-    auto resolve = [&](const std::string& path) {
-        return path.empty() || path.front() == '/' ? path : ApplicationHome::join(folder, path);
-    };
-    const std::string scenario = options_.scenarioFile.isEmpty()
-                                     ? resolve(config.scenarioFile)
-                                     : options_.scenarioFile.toStdString();
-    auto card = std::make_shared<SoftCard>(config);
-    auto exchange = std::make_shared<SimulatedExchange>(config.channelCount());
-    std::string why;
-    if (!scenario.empty() && !exchange->loadScenarioFile(scenario, &why)) {
-        *error = QString::fromStdString(why);
+    auto card = carddriver::CardDevices::build(options_.scenarioFile.toStdString());
+    if (std::string fault = card->fault(); !fault.empty()) {
+        *error = QString::fromStdString(fault);
         return false;
     }
-    if (!config.callRecordFolder.empty())
-        exchange->setCallRecordFolder(resolve(config.callRecordFolder));
-    card->setExchange(exchange);
-    CardDevices::install(card);
+    carddriver::CardDevices::install(card);
     return true;
 }
 

@@ -16,18 +16,44 @@ std::shared_ptr<SoftCard>& installedCard() {
     return card;
 }
 
-std::shared_ptr<SoftCard> buildFromFile() {
+CardDevices::TrunkBuilder& trunkBuilder() {
+    static CardDevices::TrunkBuilder builder;
+    return builder;
+}
+} // namespace
+
+void CardDevices::setTrunkBuilder(TrunkBuilder builder) {
+    std::lock_guard lock(devicesMutex);
+    trunkBuilder() = std::move(builder);
+}
+
+std::shared_ptr<SoftCard> CardDevices::build(const std::string& scenarioFile) {
     const std::string name = "SOFTCARD.INI";
-    std::string folder = CardDevices::configFolder(name);
+    std::string folder = configFolder(name);
     SoftCardConfig config = SoftCardConfig::load(ApplicationHome::join(folder, name));
+    TrunkBuilder builder;
+    {
+        std::lock_guard lock(devicesMutex);
+        builder = trunkBuilder();
+    }
+    std::string error;
+    std::shared_ptr<TrunkExchange> network = builder ? builder(folder, config, &error) : nullptr;
     auto card = std::make_shared<SoftCard>(config);
+    if (network || !error.empty()) {
+        if (!error.empty()) {
+            card->setFault(error);
+            std::fprintf(stderr, "softcard: %s\n", error.c_str());
+        }
+        if (network)
+            card->setExchange(network);
+        return card;
+    }
     auto resolve = [&](const std::string& path) {
         return path.empty() || path.front() == '/' ? path : ApplicationHome::join(folder, path);
     };
     auto exchange = std::make_shared<SimulatedExchange>(config.channelCount());
-    std::string error;
-    if (!config.scenarioFile.empty() &&
-        !exchange->loadScenarioFile(resolve(config.scenarioFile), &error)) {
+    const std::string scenario = scenarioFile.empty() ? resolve(config.scenarioFile) : scenarioFile;
+    if (!scenario.empty() && !exchange->loadScenarioFile(scenario, &error)) {
         // Every number would otherwise be silently unreachable.
         card->setFault(error);
         std::fprintf(stderr, "softcard: %s\n", error.c_str());
@@ -37,7 +63,6 @@ std::shared_ptr<SoftCard> buildFromFile() {
     card->setExchange(exchange);
     return card;
 }
-} // namespace
 
 std::string CardDevices::configFolder(const std::string& fileName) {
     if (const char* dir = std::getenv("LINECARD_DIR"); dir && *dir)
@@ -49,9 +74,16 @@ std::string CardDevices::configFolder(const std::string& fileName) {
 }
 
 std::shared_ptr<SoftCard> CardDevices::softCard() {
+    {
+        std::lock_guard lock(devicesMutex);
+        if (installedCard())
+            return installedCard();
+    }
+    // Built outside the lock: building reads the trunk builder under it.
+    std::shared_ptr<SoftCard> card = build();
     std::lock_guard lock(devicesMutex);
     if (!installedCard())
-        installedCard() = buildFromFile();
+        installedCard() = std::move(card);
     return installedCard();
 }
 

@@ -4,47 +4,17 @@
 #include "carddriver/ClockService.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace carddriver {
 namespace {
 
-constexpr uint64_t kSamplesPerMs = 8;
-constexpr uint8_t kSilence = 0x55;
-// Call-progress tones at -10 dBm0, each key tone at -7 dBm0.
-constexpr int16_t kProgressAmplitude = 7200;
-constexpr int16_t kKeyAmplitude = 10200;
+constexpr uint64_t kSamplesPerMs = LineTone::kSamplesPerMs;
+constexpr uint8_t kSilence = LineTone::kSilence;
 // Caller audio above this magnitude counts as speech heard (about -40 dBm0).
 constexpr int kSpeechMagnitude = 230;
 constexpr uint64_t kKeyOnSamples = 100 * kSamplesPerMs;
 constexpr uint64_t kKeyCycleSamples = 200 * kSamplesPerMs;
-
-// One second of a unit sine: integer frequencies step through it exactly.
-const std::array<float, 8000>& sineTable() {
-    static const std::array<float, 8000> table = [] {
-        std::array<float, 8000> t{};
-        for (size_t i = 0; i < t.size(); ++i)
-            t[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * i / 8000.0));
-        return t;
-    }();
-    return table;
-}
-
-std::pair<int, int> keyFrequencies(char key) {
-    static const char* const layout = "123A456B789C*0#D";
-    static const int rows[4] = {697, 770, 852, 941};
-    static const int columns[4] = {1209, 1336, 1477, 1633};
-    for (int i = 0; i < 16; ++i)
-        if (layout[i] == key)
-            return {rows[i / 4], columns[i % 4]};
-    return {0, 0};
-}
-
-char keyOfCode(int code) {
-    static const char* const keys = "?1234567890*#ABCD";
-    return code >= 1 && code <= 16 ? keys[code] : '?';
-}
 
 // The amplitude factor of a level in dB; no level is no echo.
 float gainOf(const std::optional<double>& decibels) {
@@ -95,7 +65,7 @@ int64_t SimulatedExchange::microsAt(const Trunk& trunk) const {
 void SimulatedExchange::enter(Trunk& trunk, State state) {
     trunk.state = state;
     trunk.stateSamples = 0;
-    trunk.phaseLow = trunk.phaseHigh = 0;
+    trunk.tone.reset();
     bool reversed = state == State::Answered && trunk.scenario.polarity;
     trunk.reversed = reversed;
     if (state == State::Answered)
@@ -142,17 +112,6 @@ uint8_t SimulatedExchange::withEcho(const Trunk& trunk, uint8_t heard, uint8_t s
     return AlawSample::encode(static_cast<int16_t>(std::clamp(sum, -32768.0f, 32767.0f)));
 }
 
-uint8_t SimulatedExchange::tone(Trunk& trunk, int low, int high, int16_t amplitude) {
-    const auto& sine = sineTable();
-    float sample = sine[trunk.phaseLow] * amplitude;
-    trunk.phaseLow = (trunk.phaseLow + static_cast<uint32_t>(low)) % 8000;
-    if (high > 0) {
-        sample += sine[trunk.phaseHigh] * amplitude;
-        trunk.phaseHigh = (trunk.phaseHigh + static_cast<uint32_t>(high)) % 8000;
-    }
-    return AlawSample::encode(static_cast<int16_t>(sample));
-}
-
 std::string SimulatedExchange::recordingName(uint16_t channel) const {
     if (recordFolder_.empty() || channel >= trunks_.size() || trunks_[channel].sequence == 0)
         return {};
@@ -197,7 +156,7 @@ uint8_t SimulatedExchange::carry(uint16_t channel, bool offHook, uint8_t sent) {
 uint8_t SimulatedExchange::produce(Trunk& trunk, uint8_t sent) {
     if (trunk.state == State::DialTone || trunk.state == State::Collecting) {
         if (int code = trunk.detector.feed(AlawSample::decode(sent))) {
-            trunk.digits += keyOfCode(code);
+            trunk.digits += LineTone::keyOfCode(code);
             trunk.lastDigitAt = trunk.samples;
             if (trunk.state == State::DialTone)
                 enter(trunk, State::Collecting);
@@ -225,7 +184,7 @@ uint8_t SimulatedExchange::produce(Trunk& trunk, uint8_t sent) {
             startBehaviour(trunk);
         return kSilence;
     case State::DialTone:
-        return tone(trunk, 450, 0, kProgressAmplitude);
+        return trunk.tone.progress(LineTone::Progress::Dial, t);
     case State::RingBack: {
         if (trunk.scenario.behaviour == CallScenario::Behaviour::Answer &&
             t >= trunk.scenario.answerAfterMillis * kSamplesPerMs) {
@@ -237,27 +196,15 @@ uint8_t SimulatedExchange::produce(Trunk& trunk, uint8_t sent) {
             enter(trunk, State::CalleeGone);
             return kSilence;
         }
-        return t % (5000 * kSamplesPerMs) < 1000 * kSamplesPerMs
-                   ? tone(trunk, 450, 0, kProgressAmplitude)
-                   : kSilence;
+        return trunk.tone.progress(LineTone::Progress::RingBack, t);
     }
     case State::Busy:
     case State::CalleeGone:
-        return t % (700 * kSamplesPerMs) < 350 * kSamplesPerMs
-                   ? tone(trunk, 450, 0, kProgressAmplitude)
-                   : kSilence;
+        return trunk.tone.progress(LineTone::Progress::Busy, t);
     case State::Congestion:
-        return t % (1400 * kSamplesPerMs) < 700 * kSamplesPerMs
-                   ? tone(trunk, 450, 0, kProgressAmplitude)
-                   : kSilence;
-    case State::Sit: {
-        // Three rising 330 ms tones, then a second of silence.
-        uint64_t at = t % (1990 * kSamplesPerMs);
-        if (at >= 990 * kSamplesPerMs)
-            return kSilence;
-        static const int frequencies[3] = {950, 1400, 1800};
-        return tone(trunk, frequencies[at / (330 * kSamplesPerMs)], 0, kProgressAmplitude);
-    }
+        return trunk.tone.progress(LineTone::Progress::Congestion, t);
+    case State::Sit:
+        return trunk.tone.progress(LineTone::Progress::Sit, t);
     case State::Answered:
         break;
     }
@@ -287,14 +234,12 @@ uint8_t SimulatedExchange::produce(Trunk& trunk, uint8_t sent) {
         if (k == 0)
             trunk.recorder.markKey(key, microsAt(trunk));
         uint8_t out = kSilence;
-        if (k < kKeyOnSamples) {
-            auto [low, high] = keyFrequencies(key);
-            out = tone(trunk, low, high, kKeyAmplitude);
-        }
+        if (k < kKeyOnSamples)
+            out = trunk.tone.key(key);
         if (trunk.keySamples >= kKeyCycleSamples) {
             trunk.pendingKeys.erase(0, 1);
             trunk.keySamples = 0;
-            trunk.phaseLow = trunk.phaseHigh = 0;
+            trunk.tone.reset();
         }
         return out;
     }

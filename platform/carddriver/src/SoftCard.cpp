@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace carddriver {
 
@@ -43,7 +44,10 @@ SoftCard::SoftCard(SoftCardConfig config) : config_(std::move(config)) {
     epochMicros_ = ClockService::nowMicros();
 }
 
-SoftCard::~SoftCard() = default;
+SoftCard::~SoftCard() {
+    if (exchange_)
+        exchange_->attachCard(nullptr);
+}
 
 std::string SoftCard::deviceName() const {
     switch (config_.cardType) {
@@ -69,8 +73,17 @@ std::string SoftCard::callResponse(uint16_t channel) const {
 }
 
 void SoftCard::setExchange(std::shared_ptr<TrunkExchange> exchange) {
-    std::lock_guard lock(mutex_);
-    exchange_ = std::move(exchange);
+    std::shared_ptr<TrunkExchange> previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::exchange(exchange_, exchange);
+    }
+    // Outside the card's lock: an exchange may be inside catchUp on its own
+    // thread, and letting go waits for that to finish.
+    if (previous)
+        previous->attachCard(nullptr);
+    if (exchange)
+        exchange->attachCard([this] { catchUp(); });
 }
 
 void SoftCard::setFault(const std::string& text) {

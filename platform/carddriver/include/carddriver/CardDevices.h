@@ -2,6 +2,7 @@
 #include "carddriver/CardDriver.h"
 #include "carddriver/SoftCard.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,20 @@ namespace carddriver {
 // one of its own.
 class CardDevices {
 public:
+    // Another kind of trunk behind the card's lines (a network), consulted
+    // before the simulated exchange. Given the folder of the card's files,
+    // it returns null when it is not configured there, or its exchange,
+    // having fitted `config` (the card's lines) to it. A configuration it
+    // cannot use sets `error` and still returns null.
+    using TrunkBuilder = std::function<std::shared_ptr<TrunkExchange>(
+        const std::string& folder, SoftCardConfig& config, std::string* error)>;
+    static void setTrunkBuilder(TrunkBuilder builder);
+
+    // A software card as its files in the configuration folder describe it;
+    // `scenarioFile` (when not empty) replaces the simulated exchange's
+    // scenario. A card that cannot work carries its fault (see SoftCard).
+    static std::shared_ptr<SoftCard> build(const std::string& scenarioFile = {});
+
     // The device named `name`, opened exclusively; null when no such device
     // exists or it is already open.
     static std::shared_ptr<CardDriver> open(const std::string& name);

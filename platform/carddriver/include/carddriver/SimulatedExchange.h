@@ -3,6 +3,7 @@
 #include "carddriver/CallScenarioBook.h"
 #include "carddriver/CalleeVoice.h"
 #include "carddriver/DtmfDetector.h"
+#include "carddriver/LineTone.h"
 #include "carddriver/TrunkExchange.h"
 
 #include <map>
@@ -67,7 +68,7 @@ private:
         std::vector<bool> keyDone;
         std::string pendingKeys;
         uint64_t keySamples = 0;
-        uint32_t phaseLow = 0, phaseHigh = 0;
+        LineTone tone;
         uint32_t noise = 12345;
         int64_t seizeMicros = 0;
         int sequence = 0; // of the call's recording; 0 when not recorded
@@ -83,7 +84,6 @@ private:
     void startBehaviour(Trunk& trunk);
     uint8_t withEcho(const Trunk& trunk, uint8_t heard, uint8_t sent) const;
     uint8_t produce(Trunk& trunk, uint8_t sent);
-    uint8_t tone(Trunk& trunk, int low, int high, int16_t amplitude);
     void endCall(Trunk& trunk);
     int64_t microsAt(const Trunk& trunk) const;
 

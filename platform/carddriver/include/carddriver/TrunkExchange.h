@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace carddriver {
@@ -22,6 +23,11 @@ public:
     // "<code> <reason>" ("486 Busy Here"); "" where the trunk has no such
     // answer, as on an analog exchange.
     virtual std::string callResponse(uint16_t) const { return {}; }
+    // The card hands over how to bring its lines up to the present (null
+    // when it lets go). An exchange fed in real time from outside, by a
+    // network, calls it so that the lines keep pace with its packets rather
+    // than with the program's requests.
+    virtual void attachCard(std::function<void()> catchUp) { (void)catchUp; }
 };
 
 } // namespace carddriver
