@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -42,12 +43,45 @@ bool exec(QSqlQuery& q, const QString& sql, QString* error) {
     return false;
 }
 
+// Asked of the table itself rather than of the driver's catalogue, which
+// not every driver reads with the names' letter case folded as the engine
+// folds them.
+bool hasColumn(QSqlDatabase& db, const QString& table, const QString& column) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)))
+        return false;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        if (record.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool execBound(QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error) {
     QSqlQuery q(db);
     return RunBound(q, sql, values, error);
 }
 
 } // namespace
+
+const QList<SchemaInstaller::AddedColumn>& SchemaInstaller::addedColumns() {
+    static const QList<AddedColumn> columns{
+        {"CallLog", "sipResponse", "VARCHAR(100)", "VARCHAR(100)", "NVARCHAR(100)"},
+    };
+    return columns;
+}
+
+QString SchemaInstaller::AddedColumn::typeOn(DbEngine engine) const {
+    switch (engine) {
+    case DbEngine::Postgres:
+        return postgresType;
+    case DbEngine::SqlServer:
+        return sqlServerType;
+    case DbEngine::Sqlite:
+        break;
+    }
+    return sqliteType;
+}
 
 QString SchemaInstaller::resourceOf(DbEngine engine) {
     switch (engine) {
@@ -113,9 +147,14 @@ bool SchemaInstaller::addMissingTables(QSqlDatabase& db, DbEngine engine, QStrin
         if (m.hasMatch() && !present.contains(m.captured(1).toLower()))
             missing << m.captured(1);
     }
+    // A table created here already has its added columns.
+    QList<AddedColumn> missingColumns;
+    for (const AddedColumn& c : addedColumns())
+        if (present.contains(c.table.toLower()) && !hasColumn(db, c.table, c.column))
+            missingColumns << c;
     if (added)
         added->clear();
-    if (missing.isEmpty())
+    if (missing.isEmpty() && missingColumns.isEmpty())
         return true;
     // A statement belongs to a missing table when it creates it, indexes it,
     // puts a trigger on it or seeds it.
@@ -139,9 +178,18 @@ bool SchemaInstaller::addMissingTables(QSqlDatabase& db, DbEngine engine, QStrin
     for (const QString& sql : all)
         if (belongs(sql))
             ok = ok && exec(q, sql, error);
+    // ADD without COLUMN is the one spelling all three engines accept; the
+    // table's append-only triggers guard UPDATE and DELETE, not the ALTER.
+    QStringList columns;
+    for (const AddedColumn& c : missingColumns) {
+        const QString alter =
+            QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(c.table, c.column, c.typeOn(engine));
+        ok = ok && exec(q, alter, error);
+        columns << c.table + "." + c.column;
+    }
     if (!FinishTransaction(db, ok, error))
         return false;
     if (added)
-        *added = missing;
+        *added = missing + columns;
     return true;
 }

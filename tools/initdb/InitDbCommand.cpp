@@ -88,8 +88,8 @@ int createServerDatabase(const QString& dataLink, bool demo, QString* out, QStri
     return 0;
 }
 
-// Adds the tables a newer program needs to a database made by an older one;
-// what is there already is left alone.
+// Adds the tables and columns a newer program needs to a database made by an
+// older one; what is there already is left alone.
 int upgradeDatabase(const QString& dataLink, QString* out, QString* err) {
     QString error;
     TSysDM dm;
@@ -124,7 +124,8 @@ int upgradeDatabase(const QString& dataLink, QString* out, QString* err) {
     QSqlDatabase db = dm.ADOCon();
     QStringList added;
     if (!SchemaInstaller::addMissingTables(db, engine, &added, &error)) {
-        *err = QStringLiteral("cannot add the missing tables to %1: %2\n").arg(name, error);
+        *err = QStringLiteral("cannot add the missing tables and columns to %1: %2\n")
+                   .arg(name, error);
         return 1;
     }
     *out = added.isEmpty() ? QStringLiteral("%1 is up to date\n").arg(name)

@@ -282,8 +282,10 @@ CREATE TABLE SmsLog (
 -- Every call attempt of the telephone notification, written when the line
 -- is reset: the number, the card channel, when dialling began and the call
 -- ended, how dialling ended (the call progress code or a word), the keys
--- pressed, the state written to the result row and the recording's file
--- name (empty when none). Only ever appended to.
+-- pressed, the state written to the result row, the recording's file name
+-- (empty when none) and the far side's final answer as a SIP trunk gives
+-- it, "<code> <reason>" ("486 Busy Here"; empty on an analog line; NULL in
+-- rows written before the column was added). Only ever appended to.
 CREATE TABLE CallLog (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     billid VARCHAR(30),
@@ -294,7 +296,8 @@ CREATE TABLE CallLog (
     toneResult VARCHAR(50),
     keyPressed VARCHAR(100),
     stateWritten VARCHAR(20),
-    recording VARCHAR(255)
+    recording VARCHAR(255),
+    sipResponse VARCHAR(100)
 );
 
 CREATE INDEX ix_expert_specialtyClass ON expert (specialtyClass);

@@ -284,8 +284,10 @@ CREATE TABLE SmsLog (
 -- Every call attempt of the telephone notification, written when the line
 -- is reset: the number, the card channel, when dialling began and the call
 -- ended, how dialling ended (the call progress code or a word), the keys
--- pressed, the state written to the result row and the recording's file
--- name (empty when none). Only ever appended to.
+-- pressed, the state written to the result row, the recording's file name
+-- (empty when none) and the far side's final answer as a SIP trunk gives
+-- it, "<code> <reason>" ("486 Busy Here"; empty on an analog line; NULL in
+-- rows written before the column was added). Only ever appended to.
 CREATE TABLE CallLog (
     id INT IDENTITY(1,1) PRIMARY KEY,
     billid NVARCHAR(30),
@@ -296,7 +298,8 @@ CREATE TABLE CallLog (
     toneResult NVARCHAR(50),
     keyPressed NVARCHAR(100),
     stateWritten NVARCHAR(20),
-    recording NVARCHAR(255)
+    recording NVARCHAR(255),
+    sipResponse NVARCHAR(100)
 );
 
 CREATE INDEX ix_expert_specialtyClass ON expert (specialtyClass);

@@ -64,3 +64,19 @@ TEST(SchemaParity, EveryEngineProtectsTheAuditTrailAndStartsItsChain) {
     EXPECT_TRUE(joined(DbEngine::SqlServer).contains("REFERENCES DrawLog (id)"))
         << "TRUNCATE on the server is stopped by a foreign key";
 }
+
+// An upgrade must give a table the column a new database is made with.
+TEST(SchemaParity, EveryAddedColumnIsDeclaredAsTheUpgradeAddsIt) {
+    for (DbEngine engine : {DbEngine::Sqlite, DbEngine::Postgres, DbEngine::SqlServer}) {
+        const QStringList statements = SchemaInstaller::statements(engine);
+        for (const SchemaInstaller::AddedColumn& c : SchemaInstaller::addedColumns()) {
+            const QRegularExpression declared(
+                QStringLiteral(R"(^CREATE TABLE %1 \(\n.*\n\s*%2 %3,?\n)")
+                    .arg(c.table, c.column, QRegularExpression::escape(c.typeOn(engine))),
+                QRegularExpression::DotMatchesEverythingOption);
+            EXPECT_FALSE(statements.filter(declared).isEmpty())
+                << (c.table + "." + c.column + " in " + SchemaInstaller::resourceOf(engine))
+                       .toStdString();
+        }
+    }
+}

@@ -51,7 +51,7 @@ TEST(InitDb, DemoDatabaseHasExpertsToDrawFrom) {
     EXPECT_GT(countOf(dm, "SpecialityClass"), 0);
 }
 
-TEST(InitDb, UpgradeAddsOnlyTheMissingTables) {
+TEST(InitDb, UpgradeAddsOnlyTheMissingTablesAndColumns) {
     TempHome home;
     QString out, err;
     EXPECT_EQ(runInitDb({"--upgrade"}, &out, &err), 1) << "no database yet";
@@ -62,9 +62,10 @@ TEST(InitDb, UpgradeAddsOnlyTheMissingTables) {
         ASSERT_TRUE(dm.OpenAccessDatabase("/mdf/db.sqlite"));
         experts = countOf(dm, "expert");
         ASSERT_TRUE(QSqlQuery(dm.ADOCon()).exec("DROP TABLE SmsLog"));
+        ASSERT_TRUE(QSqlQuery(dm.ADOCon()).exec("ALTER TABLE CallLog DROP COLUMN sipResponse"));
     }
     ASSERT_EQ(runInitDb({"--upgrade"}, &out, &err), 0) << err.toStdString();
-    EXPECT_TRUE(out.contains("SmsLog")) << out.toStdString();
+    EXPECT_TRUE(out.contains("SmsLog, CallLog.sipResponse")) << out.toStdString();
     ASSERT_EQ(runInitDb({"--upgrade"}, &out, &err), 0);
     EXPECT_TRUE(out.contains("up to date"));
     TSysDM dm;

@@ -77,6 +77,38 @@ TEST_P(PhoneStoreTest, AnOlderDatabaseGetsTheCallTableAdded) {
     EXPECT_FALSE(QSqlQuery(con()).exec("DELETE FROM CallLog"));
 }
 
+// A database whose call table was made before the far side's answer was
+// kept: the upgrade adds the column once, keeps the rows and the guard.
+TEST_P(PhoneStoreTest, AnOlderCallTableGetsTheAnswerColumn) {
+    ASSERT_TRUE(QSqlQuery(con()).exec("ALTER TABLE CallLog DROP COLUMN sipResponse"));
+    ASSERT_TRUE(db->exec("INSERT INTO CallLog (billid, Mobile, line, toneResult, recording) "
+                         "VALUES (?, ?, ?, ?, ?)",
+                         {kBill, "13800000001", 2, "17", "/calls/call-1-13800000001.wav"}));
+    QSqlDatabase c = con();
+    QStringList added;
+    QString error;
+    ASSERT_TRUE(SchemaInstaller::addMissingTables(c, GetParam(), &added, &error))
+        << error.toStdString();
+    EXPECT_EQ(added, QStringList{"CallLog.sipResponse"});
+
+    QSqlQuery q(con());
+    ASSERT_TRUE(q.exec("SELECT Mobile, line, toneResult, recording, sipResponse FROM CallLog"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "13800000001");
+    EXPECT_EQ(q.value(1).toInt(), 2);
+    EXPECT_EQ(q.value(2).toString(), "17");
+    EXPECT_EQ(q.value(3).toString(), "/calls/call-1-13800000001.wav");
+    EXPECT_TRUE(q.value(4).isNull());
+    EXPECT_FALSE(q.next());
+    EXPECT_FALSE(q.exec("UPDATE CallLog SET sipResponse = '486 Busy Here'"));
+    EXPECT_FALSE(q.exec("DELETE FROM CallLog"));
+
+    ASSERT_TRUE(SchemaInstaller::addMissingTables(c, GetParam(), &added, &error))
+        << error.toStdString();
+    EXPECT_TRUE(added.isEmpty());
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CallLog").toInt(), 1);
+}
+
 // The dial count is raised only where the number names exactly one expert
 // of the project.
 TEST_P(PhoneStoreTest, DialCountRisesOnTheOneRowOfTheNumber) {
