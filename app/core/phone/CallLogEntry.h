@@ -20,6 +20,9 @@ struct CallLogEntry {
     QString stateWritten;
     // The recording of the call; empty when none was made.
     QString recording;
+    // The far side's final answer ("486 Busy Here"); empty where the line
+    // cannot tell.
+    QString sipResponse;
 
     static inline const QString kTimeout = QStringLiteral("超时");
     static inline const QString kBusyTone = QStringLiteral("忙音");

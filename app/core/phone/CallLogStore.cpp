@@ -9,11 +9,13 @@ bool CallLogStore::append(QSqlDatabase db, const CallLogEntry& entry, QString* e
     QSqlQuery q(db);
     return RunBound(q,
                     "INSERT INTO CallLog (billid, Mobile, line, startedAt, endedAt, toneResult, "
-                    "keyPressed, stateWritten, recording) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    "keyPressed, stateWritten, recording, sipResponse) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                     {textValue(entry.billid), textValue(entry.mobile), entry.line,
                      SqlDateTime::toSeconds(entry.startedAt), SqlDateTime::toSeconds(entry.endedAt),
                      textValue(entry.toneResult), textValue(entry.keyPressed),
-                     textValue(entry.stateWritten), textValue(entry.recording)},
+                     textValue(entry.stateWritten), textValue(entry.recording),
+                     textValue(entry.sipResponse.left(kSipResponseWidth))},
                     error);
 }
 
@@ -22,7 +24,7 @@ bool CallLogStore::list(QSqlDatabase db, const QString& billid, QList<CallLogEnt
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString head = "SELECT billid, Mobile, line, startedAt, endedAt, toneResult, keyPressed, "
-                         "stateWritten, recording FROM CallLog";
+                         "stateWritten, recording, sipResponse FROM CallLog";
     const bool ok = billid.isEmpty()
                         ? RunBound(q, head + " ORDER BY id", {}, error)
                         : RunBound(q, head + " WHERE billid = ? ORDER BY id", {billid}, error);
@@ -40,6 +42,7 @@ bool CallLogStore::list(QSqlDatabase db, const QString& billid, QList<CallLogEnt
         e.keyPressed = q.value(6).toString();
         e.stateWritten = q.value(7).toString();
         e.recording = q.value(8).toString();
+        e.sipResponse = q.value(9).toString();
         out->append(e);
     }
     return true;

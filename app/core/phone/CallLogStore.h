@@ -14,4 +14,8 @@ public:
     // when billid is empty.
     static bool list(QSqlDatabase db, const QString& billid, QList<CallLogEntry>* out,
                      QString* error);
+
+    // The width of column sipResponse. A trunk's reason phrase is free text;
+    // a longer answer is cut rather than lose the call's row.
+    static constexpr qsizetype kSipResponseWidth = 100;
 };

@@ -59,3 +59,10 @@ QString LinecardBinding::callRecording(int ch) {
     const int32_t length = ::ForLog_CallRecording(ch, name, sizeof name);
     return length > 0 ? QString::fromLocal8Bit(name, length) : QString();
 }
+
+QString LinecardBinding::callResponse(int ch) {
+    // A SIP status line with its reason phrase stays well under this.
+    char text[256];
+    const int32_t length = ::ForLog_CallResponse(ch, text, sizeof text);
+    return length > 0 ? QString::fromUtf8(text, length) : QString();
+}

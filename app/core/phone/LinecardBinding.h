@@ -23,4 +23,5 @@ public:
     int PUSH_PLAY() override;
     int FeedSigFunc() override;
     QString callRecording(int ch) override;
+    QString callResponse(int ch) override;
 };

@@ -41,4 +41,8 @@ public:
     // The file the line's call is recorded into, for the call record; empty
     // when the card records nothing.
     virtual QString callRecording(int) { return {}; }
+    // How the far side ended the line's call, "<code> <reason>" as a SIP
+    // trunk answers ("486 Busy Here"), for the call record; empty where the
+    // line cannot tell, as on an analog exchange.
+    virtual QString callResponse(int) { return {}; }
 };

@@ -199,6 +199,7 @@ void ModeSteps::recordCall(int c) {
     e.stateWritten = ch.StateWritten;
     // Asked before the hang-up, while the call is still the line's own.
     e.recording = card_.callRecording(c);
+    e.sipResponse = card_.callResponse(c);
     QString error;
     if (!CallLogStore::append(db_, e, &error))
         log(QStringLiteral("通话记录未能保存：") + error);

@@ -34,9 +34,10 @@ CallLogEntry attempt(const QString& billid, const QString& mobile, const QString
 
 TEST_P(PhoneStoreTest, CallRowsComeBackPerProjectInTheOrderWritten) {
     QString error;
+    CallLogEntry answered = attempt(kBill, "13800000001", "同意参加评标");
+    answered.sipResponse = "200 OK";
     for (const CallLogEntry& e :
-         {attempt(kBill, "13800000001", "同意参加评标"), attempt("PRJ2", "13800000002", ""),
-          attempt(kBill, "13800000003", "")})
+         {answered, attempt("PRJ2", "13800000002", ""), attempt(kBill, "13800000003", "")})
         ASSERT_TRUE(CallLogStore::append(con(), e, &error)) << error.toStdString();
 
     QList<CallLogEntry> rows;
@@ -50,10 +51,26 @@ TEST_P(PhoneStoreTest, CallRowsComeBackPerProjectInTheOrderWritten) {
     EXPECT_EQ(rows[0].keyPressed, "9,1");
     EXPECT_EQ(rows[0].stateWritten, "同意参加评标");
     EXPECT_EQ(rows[0].recording, "");
+    EXPECT_EQ(rows[0].sipResponse, "200 OK");
     EXPECT_EQ(rows[1].mobile, "13800000003");
+    EXPECT_EQ(rows[1].sipResponse, "");
 
     ASSERT_TRUE(CallLogStore::list(con(), "", &rows, &error));
     EXPECT_EQ(rows.size(), 3);
+}
+
+// A trunk's reason phrase is free text of any length; the call's row must
+// be kept all the same.
+TEST_P(PhoneStoreTest, AnAnswerLongerThanItsColumnIsCut) {
+    CallLogEntry e = attempt(kBill, "13800000001", "");
+    const QString reason = "603 " + QString(CallLogStore::kSipResponseWidth, QChar(u'拒'));
+    e.sipResponse = reason;
+    QString error;
+    ASSERT_TRUE(CallLogStore::append(con(), e, &error)) << error.toStdString();
+    QList<CallLogEntry> rows;
+    ASSERT_TRUE(CallLogStore::list(con(), kBill, &rows, &error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].sipResponse, reason.left(CallLogStore::kSipResponseWidth));
 }
 
 TEST_P(PhoneStoreTest, CallRowsCannotBeChangedOrRemoved) {
@@ -91,22 +108,27 @@ TEST_P(PhoneStoreTest, AnOlderCallTableGetsTheAnswerColumn) {
         << error.toStdString();
     EXPECT_EQ(added, QStringList{"CallLog.sipResponse"});
 
+    CallLogEntry busy = attempt(kBill, "13800000002", "");
+    busy.sipResponse = "486 Busy Here";
+    ASSERT_TRUE(CallLogStore::append(con(), busy, &error)) << error.toStdString();
+    QList<CallLogEntry> rows;
+    ASSERT_TRUE(CallLogStore::list(con(), kBill, &rows, &error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].mobile, "13800000001");
+    EXPECT_EQ(rows[0].line, 2);
+    EXPECT_EQ(rows[0].toneResult, "17");
+    EXPECT_EQ(rows[0].recording, "/calls/call-1-13800000001.wav");
+    EXPECT_EQ(rows[0].sipResponse, "");
+    EXPECT_EQ(rows[1].sipResponse, "486 Busy Here");
     QSqlQuery q(con());
-    ASSERT_TRUE(q.exec("SELECT Mobile, line, toneResult, recording, sipResponse FROM CallLog"));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), "13800000001");
-    EXPECT_EQ(q.value(1).toInt(), 2);
-    EXPECT_EQ(q.value(2).toString(), "17");
-    EXPECT_EQ(q.value(3).toString(), "/calls/call-1-13800000001.wav");
-    EXPECT_TRUE(q.value(4).isNull());
-    EXPECT_FALSE(q.next());
-    EXPECT_FALSE(q.exec("UPDATE CallLog SET sipResponse = '486 Busy Here'"));
+    EXPECT_FALSE(q.exec("UPDATE CallLog SET sipResponse = '200 OK'"));
     EXPECT_FALSE(q.exec("DELETE FROM CallLog"));
 
     ASSERT_TRUE(SchemaInstaller::addMissingTables(c, GetParam(), &added, &error))
         << error.toStdString();
     EXPECT_TRUE(added.isEmpty());
-    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CallLog").toInt(), 1);
+    ASSERT_TRUE(CallLogStore::list(con(), kBill, &rows, &error));
+    EXPECT_EQ(rows.size(), 2);
 }
 
 // The dial count is raised only where the number names exactly one expert

@@ -113,6 +113,11 @@ int FakeExchange::ElapseTime(int ch, int) {
     return static_cast<int>((now - line(ch).timerAt) / 10);
 }
 
+QString FakeExchange::callResponse(int ch) {
+    const Line& l = line(ch);
+    return l.dialAt >= 0 ? responses.value(l.number) : QString();
+}
+
 int FakeExchange::CheckPolarity(int ch) {
     return inCall(ch) ? 1 : 0;
 }

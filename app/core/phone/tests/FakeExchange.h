@@ -42,6 +42,9 @@ public:
     int speechChannels = -1;
     qint64 speechMs = 8000;
     QMap<QString, Callee> callees;
+    // The far side's final answer to a call of the number, as a SIP trunk
+    // tells it; a number not listed gets none, as on an analog exchange.
+    QMap<QString, QString> responses;
 
     // The callee on the line presses a key / hangs up (busy tone follows).
     void press(int ch, int key);
@@ -70,6 +73,8 @@ public:
     int GetDtmfCode(int ch) override;
     int DisableCard() override;
     int FreeDRV() override;
+    // The answer to the number the line dialled, until it hangs up.
+    QString callResponse(int ch) override;
 
     int Sig_Init(int flags) override;
     int Sig_StartDial(int ch, const QString& number, const QString& prefix, int flags) override;

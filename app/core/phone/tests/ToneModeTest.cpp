@@ -105,13 +105,15 @@ TEST_F(ToneModeTest, AnotherKeyIsLoggedAndTheMessageGoesOn) {
 }
 
 // Each way a call can fail puts the number back at the end of the queue
-// while its dial count is below CallCount + 1.
+// while its dial count is below CallCount + 1; the call record keeps the
+// far side's answer where the trunk gives one.
 TEST_F(ToneModeTest, EveryFailureRequeuesTheNumber) {
     struct Case {
         const char* name;
         std::function<void(FakeExchange&)> arrange;
         const char* logLine;
         const char* toneResult;
+        const char* response;
     };
     const QList<Case> cases{
         {"busy",
@@ -119,32 +121,34 @@ TEST_F(ToneModeTest, EveryFailureRequeuesTheNumber) {
              ex.callees[kA] = {TonecheckPort::kBusy, 1000};
          },
          "状态为100，复位通道，遇忙、没人接听，没有信号,将号码加入列表重拔，电话为13800000001",
-         "17"},
+         "17", "486 Busy Here"},
         {"no answer",
          [](FakeExchange& ex) {
              ex.callees[kA] = {TonecheckPort::kNoAnswer, 1000};
          },
          "状态为100，复位通道，遇忙、没人接听，没有信号,将号码加入列表重拔，电话为13800000001",
-         "19"},
-        {"no signal",
+         "19", "480 Temporarily Unavailable"},
+        {"no signal, on a line that gives no answer",
          [](FakeExchange& ex) {
              ex.callees[kA] = {TonecheckPort::kNoSignal, 1000};
          },
          "状态为100，复位通道，遇忙、没人接听，没有信号,将号码加入列表重拔，电话为13800000001",
-         "21"},
+         "21", ""},
         {"nobody picks up in 60 s",
          [](FakeExchange& ex) {
              ex.callees[kA] = {0, 0};
          },
-         "状态为100，超时了,复位通道，将号码加入列表重拔，电话为13800000001", "超时"},
+         "状态为100，超时了,复位通道，将号码加入列表重拔，电话为13800000001", "超时",
+         "408 Request Timeout"},
         {"message ends without a key", [](FakeExchange&) {},
-         "状态为101，声音放完了，没有接收到按键", "20"},
+         "状态为101，声音放完了，没有接收到按键", "20", "200 OK"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         SetUp();
         resultRow(kA);
         k.arrange(ex);
+        ex.responses[kA] = k.response;
         ASSERT_TRUE(start());
         host.queue = {kA, kB};
         ASSERT_TRUE(tickUntil([&] { return host.queue == QStringList{kB, kA}; }, 400));
@@ -152,6 +156,7 @@ TEST_F(ToneModeTest, EveryFailureRequeuesTheNumber) {
         EXPECT_TRUE(host.states.isEmpty());
         EXPECT_EQ(callLog().value(0).toneResult, k.toneResult);
         EXPECT_EQ(callLog().value(0).stateWritten, "");
+        EXPECT_EQ(callLog().value(0).sipResponse, k.response);
     }
 }
 
