@@ -34,7 +34,8 @@ int callLog(const QStringList& arguments, QString* out, QString* err) {
                             row.toneResult,
                             row.keyPressed,
                             row.stateWritten,
-                            row.recording}
+                            row.recording,
+                            row.sipResponse}
                     .join('\t') +
                 "\n";
     return 0;

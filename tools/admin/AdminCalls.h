@@ -5,5 +5,5 @@
 
 // calls BILLID: the project's call attempts (CallLog) in the order made:
 // start, end, line, number, how dialling ended, keys, state written,
-// recording (tabs).
+// recording, the far side's answer (tabs).
 int callLog(const QStringList& arguments, QString* out, QString* err);

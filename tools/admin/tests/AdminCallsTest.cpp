@@ -20,12 +20,14 @@ TEST_P(AdminCallsTest, ListsTheProjectsCallsInTheOrderMade) {
         e.toneResult = "20";
         e.keyPressed = "9,1";
         e.stateWritten = "同意参加评标";
+        e.recording = "/calls/call-1.wav";
+        e.sipResponse = "200 OK";
         ASSERT_TRUE(CallLogStore::append(db->dm().ADOCon(), e, &error)) << error.toStdString();
     }
     QString out, err;
     ASSERT_EQ(runAdminOn(*db, {"calls", "P1"}, &out, &err), 0) << err.toStdString();
     const QString line = "2026-12-13 09:30:15\t2026-12-13 09:31:02\t2\t1380000000P1\t20\t9,1\t"
-                         "同意参加评标\t\n";
+                         "同意参加评标\t/calls/call-1.wav\t200 OK\n";
     EXPECT_EQ(out, line + line);
     ASSERT_EQ(runAdminOn(*db, {"calls", "P3"}, &out, &err), 0);
     EXPECT_EQ(out, "");
