@@ -73,6 +73,10 @@ bool CardNotification::installCard(QString* error) {
         *error = QString::fromStdString(fault);
         return false;
     }
+    if (options_.virtualClock && card->realTimeTrunks()) {
+        *error = QStringLiteral("SIP 线路只能按真实时间拨打，不能使用 --virtual-clock");
+        return false;
+    }
     carddriver::CardDevices::install(card);
     return true;
 }

@@ -72,6 +72,11 @@ std::string SoftCard::callResponse(uint16_t channel) const {
     return exchange_ ? exchange_->callResponse(channel) : std::string();
 }
 
+bool SoftCard::realTimeTrunks() const {
+    std::lock_guard lock(mutex_);
+    return exchange_ && exchange_->realTime();
+}
+
 void SoftCard::setExchange(std::shared_ptr<TrunkExchange> exchange) {
     std::shared_ptr<TrunkExchange> previous;
     {

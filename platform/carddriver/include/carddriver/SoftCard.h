@@ -72,6 +72,8 @@ public:
     std::string callRecording(uint16_t channel) const;
     // The far side's final answer to the line's present or last call ("" when none).
     std::string callResponse(uint16_t channel) const;
+    // The trunks lead to a network that runs in real time.
+    bool realTimeTrunks() const;
 
 private:
     bool handle(linecard::DriverRequest& request, void* area);

@@ -28,6 +28,9 @@ public:
     // network, calls it so that the lines keep pace with its packets rather
     // than with the program's requests.
     virtual void attachCard(std::function<void()> catchUp) { (void)catchUp; }
+    // True when the far side lives in real time (a network): the card's
+    // clock must then be the real one.
+    virtual bool realTime() const { return false; }
 };
 
 } // namespace carddriver

@@ -32,6 +32,7 @@ public:
     std::string recordingName(uint16_t channel) const override;
     std::string callResponse(uint16_t channel) const override;
     void attachCard(std::function<void()> catchUp) override;
+    bool realTime() const override { return true; }
 
     // For tests and tools.
     SipLine::Phase phase(uint16_t channel) const;
