@@ -347,7 +347,9 @@ struct SipAgent::Impl {
         if (msg->scode < 180)
             return;
         const bool media = takeDescription(call, msg, false) || call.answer.usable();
-        call.impl->report(call, [&](SipLine& line) { line.ringing(call.id, media); });
+        const std::string provisional =
+            SipResponse::text(msg->scode, std::string(msg->reason.p, msg->reason.l));
+        call.impl->report(call, [&](SipLine& line) { line.ringing(call.id, media, provisional); });
     }
 
     static void onEstablished(const struct sip_msg*, void* arg) {

@@ -53,6 +53,7 @@ uint8_t SipLine::carry(bool offHook, uint8_t sent, std::vector<Request>& request
         dialled_.clear();
         number_.clear();
         response_.clear();
+        provisional_.clear();
         placed_ = false;
         answeredNow_ = false;
         dialDetector_.reset();
@@ -104,10 +105,12 @@ void SipLine::collect(uint8_t sent, std::vector<Request>& requests) {
     enter(Phase::Calling);
 }
 
-void SipLine::ringing(uint32_t call, bool earlyMedia) {
+void SipLine::ringing(uint32_t call, bool earlyMedia, const std::string& provisional) {
     if (call != call_ ||
         (phase_ != Phase::Calling && phase_ != Phase::Ringing && phase_ != Phase::EarlyMedia))
         return;
+    if (!provisional.empty())
+        provisional_ = provisional;
     Phase next = earlyMedia ? Phase::EarlyMedia : Phase::Ringing;
     if (next != phase_) {
         enter(next);

@@ -60,7 +60,8 @@ public:
     uint8_t carry(bool offHook, uint8_t sent, std::vector<Request>& requests);
 
     // Events of call `call` from the network.
-    void ringing(uint32_t call, bool earlyMedia);
+    // `provisional` is the answer as "<code> <reason>" ("180 Ringing").
+    void ringing(uint32_t call, bool earlyMedia, const std::string& provisional = {});
     void answered(uint32_t call, bool remoteTakesKeyEvents);
     void failed(uint32_t call, SipResponse::Line line, const std::string& response);
     void farEndHungUp(uint32_t call, const std::string& response);
@@ -79,8 +80,10 @@ public:
     bool offHook() const { return phase_ != Phase::Idle; }
     // The number dialled on the present or last call, after the prefix.
     const std::string& number() const { return number_; }
-    // The SIP final answer of the present or last call ("" while none).
-    const std::string& response() const { return response_; }
+    // The SIP final answer of the present or last call; while there is none
+    // yet, the last provisional one ("180 Ringing"), so that a call given up
+    // while it rang says how far it got; "" before any answer.
+    const std::string& response() const { return response_.empty() ? provisional_ : response_; }
     // Set once the call is answered, for the call's recording.
     bool answeredNow() { return std::exchange(answeredNow_, false); }
 
@@ -101,6 +104,7 @@ private:
     std::string dialled_;
     std::string number_;
     std::string response_;
+    std::string provisional_;
     bool placed_ = false;
     bool answeredNow_ = false;
     carddriver::DtmfDetector dialDetector_;
