@@ -452,8 +452,9 @@ struct SipAgent::Impl {
                 int err = jbuf_get(call->jitter, &header, &data);
                 if (data) {
                     auto* frame = static_cast<AudioFrame*>(data);
-                    report(*call,
-                           [&](SipLine& l) { l.incoming(call->id, frame->bytes, frame->length); });
+                    report(*call, [&, id = call->id](SipLine& l) {
+                        l.incoming(id, frame->bytes, frame->length);
+                    });
                     mem_deref(data);
                 }
                 if (err != EAGAIN)
@@ -531,8 +532,9 @@ struct SipAgent::Impl {
             // Cancelled here; the line rings on as an unanswered call does.
             const std::string response =
                 "408 Request Timeout (" + std::to_string(config.answerTimeoutSeconds) + " s)";
-            report(*call,
-                   [&](SipLine& l) { l.failed(call->id, SipResponse::Line::RingBack, response); });
+            report(*call, [&, id = call->id](SipLine& l) {
+                l.failed(id, SipResponse::Line::RingBack, response);
+            });
             call->ended = true;
         }
     }
