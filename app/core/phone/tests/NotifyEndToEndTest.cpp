@@ -4,21 +4,13 @@
 // of a small project would. A failure prints the exchange's log of the calls
 // and keeps their recordings.
 #include "../../workbook/tests/QStringPrinter.h"
-#include "CallLogStore.h"
-#include "CardNotification.h"
-#include "ConfigIni.h"
-#include "DrawTest.h"
-#include "HeadlessNotification.h"
-#include "SoftCardHome.h"
+#include "NotifyTest.h"
 
 #include <QFileInfo>
 #include <QSet>
 #include <memory>
 
 namespace {
-
-const QString kBill = QStringLiteral("PRJ00000001");
-const QString kAgreed = QStringLiteral("同意参加评标");
 
 // The experts' answers by the last digit of their numbers (139 and eight
 // digits); every number not listed agrees.
@@ -49,97 +41,19 @@ const Callee kCallees[] = {
     {"00000007", "同意参加评标", "同意参加评标", "5,1"},
 };
 
-QString mobile(const QString& id) {
-    return DrawScenario::mobileOf(id);
-}
-
-struct Settings {
-    bool polarity = false;
-    int callCount = 3;
-    bool autoReplacement = false;
-    // Tone mode dials on every outside line, not only the first.
-    bool allLines = false;
-};
-
-template <class Param> class NotifyOn : public DrawTestOn<Param> {
+// The project's calls on a software card of simulated lines answering as
+// kScenario says, on the virtual clock.
+template <class Param> class NotifyOnScenario : public NotifyOn<Param> {
 protected:
-    void SetUp() override {
-        DrawTestOn<Param>::SetUp();
-        if (this->IsSkipped() || this->HasFatalFailure())
-            return;
-        this->s->project(kBill, QDateTime(QDate(2026, 12, 20), QTime(9, 30)));
-    }
-    void TearDown() override {
-        if (this->HasFailure() && card_) {
-            card_->keep();
-            ADD_FAILURE() << "calls on the lines (A-law WAV, left: heard by the callee, right: "
-                             "sent by the callee) in "
-                          << card_->path("calls").toStdString() << ":\n"
-                          << card_->callsLog().toStdString() << "call log:\n"
-                          << log_.join('\n').toStdString();
-        }
-        card_.reset();
-    }
-
-    void experts(const QStringList& ids) {
-        for (const QString& id : ids) {
-            this->s->expert({.id = id, .cls = "经济类"});
-            this->s->drawn(kBill, id, "经济类", "", "", "经济类");
-        }
-    }
-    // An expert of the same class, free to be drawn as a replacement.
-    void freeExpert(const QString& id) { this->s->expert({.id = id, .cls = "经济类"}); }
-
-    void settings(const Settings& set) {
-        ASSERT_TRUE(ConfigIni::writeBool("COMSET", "FJX", set.polarity));
-        ASSERT_TRUE(ConfigIni::writeInt("COMSET", "CallCount", set.callCount));
-        ASSERT_TRUE(ConfigIni::writeBool("COMSET", "AutoBC", set.autoReplacement));
-        ASSERT_TRUE(ConfigIni::writeBool("COMSET", "ToneAllLines", set.allLines));
-    }
-
     // Calls the project's experts on a card of `channels` lines until nobody
     // is left to call.
     bool notify(int channels, CardNotification::Options options = {}, bool pending = false) {
-        card_ = std::make_unique<SoftCardHome>(channels, kScenario);
-        TSysDM& dm = this->dm();
-        QString text, error;
-        QStringList queue;
-        EXPECT_TRUE(HeadlessNotification::load(dm.context(), kBill, pending, &text, &queue, &error))
-            << error.toStdString();
-        host_ = std::make_unique<HeadlessNotification>(
-            dm.context(), dm.drawEngine(), kBill, text, queue,
-            [this](const QString& line) { log_ << line; });
+        this->card_ = std::make_unique<SoftCardHome>(channels, kScenario);
         options.virtualClock = true;
         if (options.limitMs == 0)
             options.limitMs = 30 * 60 * 1000;
-        CardNotification run(*host_, dm.ADOCon(), options);
-        const bool ok = run.run(&error);
-        EXPECT_TRUE(ok) << error.toStdString();
-        lineMs_ = run.lineMs();
-        return ok;
+        return this->run(options, pending);
     }
-
-    QString stateOf(const QString& id) {
-        return this->s
-            ->scalar("select state from ProjectList where billid = ? and Mobile = ?",
-                     {kBill, mobile(id)})
-            .toString();
-    }
-    QList<CallLogEntry> callsTo(const QString& id) {
-        QList<CallLogEntry> rows, out;
-        QString error;
-        EXPECT_TRUE(CallLogStore::list(this->dm().ADOCon(), kBill, &rows, &error))
-            << error.toStdString();
-        for (const CallLogEntry& row : rows)
-            if (row.mobile == mobile(id))
-                out << row;
-        return out;
-    }
-
-    std::unique_ptr<SoftCardHome> card_;
-    std::unique_ptr<HeadlessNotification> host_;
-    QStringList log_;
-    qint64 lineMs_ = 0;
 };
 
 // ---- Every outcome in each mode; tone mode on one line and on eight ----
@@ -155,7 +69,7 @@ const ModeCase kModes[] = {
     {"PolarityEightLines", true, 8},
 };
 
-class NotifyModes : public NotifyOn<std::tuple<DbEngine, ModeCase>> {};
+class NotifyModes : public NotifyOnScenario<std::tuple<DbEngine, ModeCase>> {};
 
 TEST_P(NotifyModes, EveryExpertEndsWithTheStateOfHisAnswer) {
     const ModeCase mode = std::get<1>(GetParam());
@@ -211,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, NotifyModes,
                          });
 
 // The card's largest size: every line gets its speech channel at start-up.
-class NotifyFullCard : public NotifyOn<DbEngine> {};
+class NotifyFullCard : public NotifyOnScenario<DbEngine> {};
 
 TEST_P(NotifyFullCard, A256LineCardStartsEveryLineAndCalls) {
     experts({"00000001", "00000002", "00000003"});
@@ -231,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, NotifyFullCard, ::testing::Values(DbEngine::Sq
 
 // ---- The dial limit, the automatic replacement and the idle close ----
 
-class Notify : public NotifyOn<DbEngine> {};
+class Notify : public NotifyOnScenario<DbEngine> {};
 
 TEST_P(Notify, CallCountZeroGivesUpAfterTheFirstFailedDial) {
     experts({"00000001", "00000004"});
