@@ -46,6 +46,17 @@ SoftCardHome::~SoftCardHome() {
     unsetenv("SAYLINE_DIR");
 }
 
+void SoftCardHome::putOnSip(const QString& proxy, int lines, int interDigitMs) {
+    writeFile(path("SIPCARD.INI"), QStringLiteral("[SipCard]\nEnabled=1\nProxy=%1\nUser=panelpick\n"
+                                                  "Lines=%2\nInterDigit=%3\n")
+                                       .arg(proxy)
+                                       .arg(lines)
+                                       .arg(interDigitMs)
+                                       .toUtf8());
+    // The card refuses an account file others could read.
+    QFile::setPermissions(path("SIPCARD.INI"), QFile::ReadOwner | QFile::WriteOwner);
+}
+
 QString SoftCardHome::callsLog() const {
     QFile f(path("calls/calls.log"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

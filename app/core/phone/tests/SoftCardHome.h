@@ -14,6 +14,10 @@ public:
     SoftCardHome& operator=(const SoftCardHome&) = delete;
 
     QString path(const QString& name) const { return dir_.filePath(name); }
+    // Puts the card's lines on SIP (SIPCARD.INI beside SOFTCARD.INI): calls
+    // through `proxy` ("host:port") as user panelpick, without a password;
+    // `interDigitMs` of quiet after the last digit places the call.
+    void putOnSip(const QString& proxy, int lines, int interDigitMs);
     // The exchange's log of the calls it carried: number, seizure, answer,
     // keys and hang-up; the recordings beside it are kept for a failed test.
     QString callsLog() const;
