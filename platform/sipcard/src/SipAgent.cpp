@@ -19,6 +19,10 @@ constexpr uint32_t kFrameSamples = 160;
 // How long the loop runs on after a stop, so that the CANCEL or BYE of
 // every call still open leaves before the transports close.
 constexpr uint64_t kFarewellMs = 300;
+// An INVITE that has not even drawn a 100 Trying by then went to a dead
+// proxy: the line gets congestion tone while a caller would still listen,
+// rather than silence until the transaction's own 32 s run out.
+constexpr uint64_t kNoResponseMs = 8000;
 constexpr int kPlaceId = 1;
 constexpr int kQuitId = 2;
 
@@ -57,6 +61,7 @@ struct SipAgent::Impl {
         struct telev* events = nullptr;
         SdpAnswer answer;
         bool established = false;
+        bool responded = false; // any answer at all, 100 Trying too
         bool ended = false;
         uint64_t startedMs = 0;
         uint32_t timestamp = 0;
@@ -344,6 +349,7 @@ struct SipAgent::Impl {
 
     static void onProgress(const struct sip_msg* msg, void* arg) {
         auto& call = *static_cast<Call*>(arg);
+        call.responded = true;
         if (msg->scode < 180)
             return;
         const bool media = takeDescription(call, msg, false) || call.answer.usable();
@@ -527,7 +533,18 @@ struct SipAgent::Impl {
     void endOverdueCalls(uint64_t now) {
         const uint64_t limit = uint64_t(config.answerTimeoutSeconds) * 1000;
         for (auto& [line, call] : calls) {
-            if (call->ended || call->established || now - call->startedMs < limit)
+            if (call->ended || call->established)
+                continue;
+            if (!call->responded && now - call->startedMs >= kNoResponseMs) {
+                const std::string response =
+                    "408 Request Timeout (no answer from " + config.proxyHost + ")";
+                report(*call, [&](SipLine& l) {
+                    l.failed(call->id, SipResponse::Line::Congestion, response);
+                });
+                call->ended = true;
+                continue;
+            }
+            if (now - call->startedMs < limit)
                 continue;
             // Cancelled here; the line rings on as an unanswered call does.
             const std::string response =
