@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -34,30 +35,29 @@ protected:
     std::string error_;
 };
 
+// Every value of a configuration as one line, so that a whole file's
+// reading compares at once.
+std::string valuesOf(const SipCardConfig& c) {
+    std::ostringstream text;
+    text << c.transportName() << " " << c.proxyHost << ":" << c.proxyPort << " ("
+         << c.effectiveProxyPort() << ") domain=" << c.domain << " user=" << c.user
+         << " auth=" << c.authUser << " password=" << c.password << " caller=" << c.callerNumber
+         << " name=" << c.displayName << " lines=" << c.lines << " local=" << c.localAddress << ":"
+         << c.localPort << " rtp=" << c.rtpPortMin << "-" << c.rtpPortMax
+         << " strip=" << c.stripPrefix << " interdigit=" << c.interDigitMillis
+         << " timeout=" << c.answerTimeoutSeconds;
+    return text.str();
+}
+
 TEST_F(SipCardConfigTest, MinimalFileTakesTheDefaults) {
     auto config = load(kMinimal, 0644);
     ASSERT_TRUE(config) << error_;
     EXPECT_EQ(error_, "");
     EXPECT_TRUE(config->enabled);
-    EXPECT_EQ(config->proxyHost, "pbx.example.com");
-    EXPECT_EQ(config->proxyPort, 0);
-    EXPECT_EQ(config->effectiveProxyPort(), 5060);
-    EXPECT_EQ(config->domain, "pbx.example.com");
-    EXPECT_EQ(config->user, "1001");
-    EXPECT_EQ(config->authUser, "1001");
-    EXPECT_EQ(config->callerNumber, "1001");
-    EXPECT_EQ(config->password, "");
-    EXPECT_EQ(config->displayName, "");
-    EXPECT_EQ(config->transport, SipCardConfig::Transport::Udp);
-    EXPECT_STREQ(config->transportName(), "udp");
-    EXPECT_EQ(config->lines, 8);
-    EXPECT_EQ(config->localAddress, "");
-    EXPECT_EQ(config->localPort, 0);
-    EXPECT_EQ(config->rtpPortMin, 20000);
-    EXPECT_EQ(config->rtpPortMax, 29999);
-    EXPECT_EQ(config->stripPrefix, "");
-    EXPECT_EQ(config->interDigitMillis, 2500u);
-    EXPECT_EQ(config->answerTimeoutSeconds, 90u);
+    EXPECT_EQ(valuesOf(*config),
+              "udp pbx.example.com:0 (5060) domain=pbx.example.com user=1001 auth=1001 password= "
+              "caller=1001 name= lines=8 local=:0 rtp=20000-29999 strip= interdigit=2500 "
+              "timeout=90");
 }
 
 TEST_F(SipCardConfigTest, EveryKeyIsRead) {
@@ -80,23 +80,10 @@ TEST_F(SipCardConfigTest, EveryKeyIsRead) {
                        "InterDigit=4000\r\n"
                        "AnswerTimeout=45\r\n");
     ASSERT_TRUE(config) << error_;
-    EXPECT_EQ(config->proxyHost, "sbc.carrier.example");
-    EXPECT_EQ(config->proxyPort, 5071);
-    EXPECT_EQ(config->domain, "carrier.example");
-    EXPECT_EQ(config->user, "trunk42");
-    EXPECT_EQ(config->authUser, "auth42");
-    EXPECT_EQ(config->password, "s3cret word");
-    EXPECT_EQ(config->transport, SipCardConfig::Transport::Tls);
-    EXPECT_EQ(config->callerNumber, "+4930123456");
-    EXPECT_EQ(config->displayName, "Panelpick Survey");
-    EXPECT_EQ(config->lines, 30);
-    EXPECT_EQ(config->localAddress, "192.0.2.7");
-    EXPECT_EQ(config->localPort, 5080);
-    EXPECT_EQ(config->rtpPortMin, 40000);
-    EXPECT_EQ(config->rtpPortMax, 40100);
-    EXPECT_EQ(config->stripPrefix, "0");
-    EXPECT_EQ(config->interDigitMillis, 4000u);
-    EXPECT_EQ(config->answerTimeoutSeconds, 45u);
+    EXPECT_EQ(valuesOf(*config),
+              "tls sbc.carrier.example:5071 (5071) domain=carrier.example user=trunk42 "
+              "auth=auth42 password=s3cret word caller=+4930123456 name=Panelpick Survey lines=30 "
+              "local=192.0.2.7:5080 rtp=40000-40100 strip=0 interdigit=4000 timeout=45");
 }
 
 TEST_F(SipCardConfigTest, TlsWithoutAPortUsesTheTlsPort) {
