@@ -538,8 +538,8 @@ struct SipAgent::Impl {
             if (!call->responded && now - call->startedMs >= kNoResponseMs) {
                 const std::string response =
                     "408 Request Timeout (no answer from " + config.proxyHost + ")";
-                report(*call, [&](SipLine& l) {
-                    l.failed(call->id, SipResponse::Line::Congestion, response);
+                report(*call, [&, id = call->id](SipLine& l) {
+                    l.failed(id, SipResponse::Line::Congestion, response);
                 });
                 call->ended = true;
                 continue;
