@@ -7,13 +7,19 @@ namespace {
 
 bool pick(struct sdp_format* format, void* arg) {
     auto& answer = *static_cast<SdpAnswer*>(arg);
-    if (format->name == nullptr || format->srate != 8000 || format->pt < 0 || format->pt > 127)
+    const char* name = format->name;
+    uint32_t rate = format->srate;
+    if (name == nullptr && (format->pt == 0 || format->pt == 8)) {
+        // Static payload types may come without their rtpmap line.
+        name = format->pt == 0 ? "PCMU" : "PCMA";
+        rate = 8000;
+    }
+    if (name == nullptr || rate != 8000 || format->pt < 0 || format->pt > 127)
         return false;
-    if (answer.audioPt < 0 &&
-        (strcasecmp(format->name, "PCMA") == 0 || strcasecmp(format->name, "PCMU") == 0)) {
+    if (answer.audioPt < 0 && (strcasecmp(name, "PCMA") == 0 || strcasecmp(name, "PCMU") == 0)) {
         answer.audioPt = format->pt;
-        answer.ulaw = strcasecmp(format->name, "PCMU") == 0;
-    } else if (answer.eventPt < 0 && strcasecmp(format->name, "telephone-event") == 0) {
+        answer.ulaw = strcasecmp(name, "PCMU") == 0;
+    } else if (answer.eventPt < 0 && strcasecmp(name, "telephone-event") == 0) {
         answer.eventPt = format->pt;
     }
     return false; // go on through the list

@@ -5,8 +5,10 @@
 #include "sipcard/G711Law.h"
 #include "sipcard/SipResponse.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <map>
 #include <thread>
@@ -23,7 +25,7 @@ constexpr uint64_t kFarewellMs = 300;
 // proxy: the line gets congestion tone while a caller would still listen,
 // rather than silence until the transaction's own 32 s run out.
 constexpr uint64_t kNoResponseMs = 8000;
-constexpr int kPlaceId = 1;
+constexpr int kWakeId = 1;
 constexpr int kQuitId = 2;
 
 // Frames of received audio as the jitter buffer holds them (libre memory).
@@ -88,7 +90,7 @@ struct SipAgent::Impl {
     SipCardConfig config;
     SipLineTable& table;
     std::thread thread;
-    bool running = false;
+    std::atomic<bool> running = false;
     struct mqueue* queue = nullptr;
     struct sip* sip = nullptr;
     struct sipsess_sock* sessions = nullptr;
@@ -104,6 +106,10 @@ struct SipAgent::Impl {
     std::map<uint16_t, std::unique_ptr<Call>> calls;
     std::mutex pumpMutex;
     std::function<void()> pump;
+    // Requests from the card's side. The queue itself is handed over under
+    // a lock; libre's message queue only wakes the loop to take it.
+    std::mutex commandsMutex;
+    std::deque<Command> commands;
 
     Impl(SipCardConfig c, SipLineTable& t) : config(std::move(c)), table(t) {}
 
@@ -235,9 +241,15 @@ struct SipAgent::Impl {
             self->quit();
             return;
         }
-        std::unique_ptr<Command> command(static_cast<Command*>(data));
-        if (command && !self->quitting)
-            self->execute(*command);
+        (void)data;
+        std::deque<Command> commands;
+        {
+            std::lock_guard lock(self->commandsMutex);
+            commands.swap(self->commands);
+        }
+        for (const Command& command : commands)
+            if (!self->quitting)
+                self->execute(command);
     }
 
     void quit() {
@@ -358,11 +370,15 @@ struct SipAgent::Impl {
         call.impl->report(call, [&](SipLine& line) { line.ringing(call.id, media, provisional); });
     }
 
-    static void onEstablished(const struct sip_msg*, void* arg) {
+    static void onEstablished(const struct sip_msg* msg, void* arg) {
         auto& call = *static_cast<Call*>(arg);
         call.established = true;
         const bool keyEvents = call.answer.eventPt >= 0;
-        call.impl->report(call, [&](SipLine& line) { line.answered(call.id, keyEvents); });
+        const std::string response =
+            msg ? SipResponse::text(msg->scode, std::string(msg->reason.p, msg->reason.l))
+                : "200 OK";
+        call.impl->report(call,
+                          [&](SipLine& line) { line.answered(call.id, keyEvents, response); });
     }
 
     static void onClose(int err, const struct sip_msg* msg, void* arg) {
@@ -606,8 +622,12 @@ void SipAgent::stop() {
 void SipAgent::post(uint16_t line, const std::vector<SipLine::Request>& requests) {
     if (!impl_->running)
         return;
-    for (const auto& request : requests)
-        mqueue_push(impl_->queue, kPlaceId, new Impl::Command{line, request});
+    {
+        std::lock_guard lock(impl_->commandsMutex);
+        for (const auto& request : requests)
+            impl_->commands.push_back({line, request});
+    }
+    mqueue_push(impl_->queue, kWakeId, nullptr);
 }
 
 void SipAgent::setPump(std::function<void()> pump) {

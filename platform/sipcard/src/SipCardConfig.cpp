@@ -3,6 +3,7 @@
 #include <carddriver/ProfileFile.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
 #include <charconv>
 #include <sys/stat.h>
@@ -37,9 +38,12 @@ bool splitHostPort(const std::string& text, std::string& host, uint16_t& port) {
         if (close == std::string::npos)
             return false;
         host = text.substr(1, close - 1);
+        struct in6_addr address {};
+        if (inet_pton(AF_INET6, host.c_str(), &address) != 1)
+            return false; // only an IPv6 address goes in brackets
         if (close + 1 == text.size())
-            return !host.empty();
-        return text[close + 1] == ':' && parsePort(text.substr(close + 2), port) && !host.empty();
+            return true;
+        return text[close + 1] == ':' && parsePort(text.substr(close + 2), port);
     }
     size_t colon = text.find(':');
     if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos) {
@@ -136,9 +140,9 @@ std::optional<SipCardConfig> SipCardConfig::load(const std::string& path, std::s
     if (!isDialString(config.stripPrefix))
         return fail("StripPrefix may hold dial digits only");
     const long long interDigit = file.readInt(kSection, "InterDigit", 2500);
-    if (interDigit < 1200 || interDigit > 10000)
+    if (interDigit < 1500 || interDigit > 10000)
         // Shorter than the dialling pause after a prefix would split the number.
-        return fail("InterDigit must be 1200 to 10000 ms");
+        return fail("InterDigit must be 1500 to 10000 ms");
     config.interDigitMillis = static_cast<uint32_t>(interDigit);
     const long long timeout = file.readInt(kSection, "AnswerTimeout", 90);
     if (timeout < 10 || timeout > 600)

@@ -60,7 +60,7 @@ uint8_t SipLine::carry(bool offHook, uint8_t sent, std::vector<Request>& request
         sendDetector_.reset();
         in_.clear();
         out_.clear();
-        remoteKey_ = 0;
+        remoteKey_ = nextKey_ = 0;
         keysToSend_.clear();
         muteSamples_ = keyGapSamples_ = 0;
         sendKeyEvents_ = false;
@@ -118,12 +118,12 @@ void SipLine::ringing(uint32_t call, bool earlyMedia, const std::string& provisi
     }
 }
 
-void SipLine::answered(uint32_t call, bool remoteTakesKeyEvents) {
+void SipLine::answered(uint32_t call, bool remoteTakesKeyEvents, const std::string& response) {
     if (call != call_ || phase_ == Phase::Idle || phase_ == Phase::Connected ||
         phase_ == Phase::FarEndGone)
         return;
     sendKeyEvents_ = remoteTakesKeyEvents;
-    response_ = "200 OK";
+    response_ = response;
     answeredNow_ = true;
     in_.clear();
     enter(Phase::Connected);
@@ -175,12 +175,22 @@ void SipLine::remoteKey(uint32_t call, char key, bool end) {
     if (call != call_ || phase_ != Phase::Connected)
         return;
     if (end) {
-        if (remoteKey_ == key)
+        if (nextKey_ == key)
+            nextKeyEnded_ = true;
+        else if (remoteKey_ == key)
             remoteKeyEnded_ = true;
         return;
     }
-    if (remoteKey_ == key && !remoteKeyEnded_)
+    if ((remoteKey_ == key && !remoteKeyEnded_) || (nextKey_ == key && !nextKeyEnded_))
         return; // the same key again before its end: still the one press
+    if (remoteKey_ != 0 || keyGapSamples_ > 0) {
+        // The key before still sounds, or its gap: this one follows them,
+        // and its start ends the one before even if that end was lost.
+        remoteKeyEnded_ = true;
+        nextKey_ = key;
+        nextKeyEnded_ = false;
+        return;
+    }
     remoteKey_ = key;
     remoteKeyEnded_ = false;
     remoteKeySamples_ = 0;
@@ -214,6 +224,13 @@ uint8_t SipLine::fromFarEnd() {
         --keyGapSamples_;
         return kSilence;
     }
+    if (nextKey_ != 0) {
+        remoteKey_ = std::exchange(nextKey_, 0);
+        remoteKeyEnded_ = nextKeyEnded_;
+        remoteKeySamples_ = 1;
+        tone_.reset();
+        return tone_.key(remoteKey_);
+    }
     return sample;
 }
 
@@ -232,7 +249,8 @@ uint8_t SipLine::produce() {
         // Early media that never comes, or stops, must still sound like a
         // call ringing rather than a dead line.
         return samplesWithoutMedia_ > kMediaGapSamples
-                   ? tone_.progress(LineTone::Progress::RingBack, phaseSamples_)
+                   ? tone_.progress(LineTone::Progress::RingBack,
+                                    samplesWithoutMedia_ - kMediaGapSamples - 1)
                    : sample;
     }
     case Phase::Busy:

@@ -132,11 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
             .audioPt = 0,
             .ulaw = true},
         // Static payload types need no rtpmap, and some gateways send none.
-        Answer{.name = "DISABLED_StaticPcmaWithoutRtpmap",
+        Answer{.name = "StaticPcmaWithoutRtpmap",
                .media = "m=audio 30000 RTP/AVP 8 101\r\n" + kEvents,
                .audioPt = 8,
                .eventPt = 101},
-        Answer{.name = "DISABLED_StaticPcmuWithoutRtpmap",
+        Answer{.name = "StaticPcmuWithoutRtpmap",
                .media = "m=audio 30000 RTP/AVP 0\r\n",
                .audioPt = 0,
                .ulaw = true},

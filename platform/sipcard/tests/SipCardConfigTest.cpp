@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"RtpPortsTooFewForTheLines", "RtpPorts=20000-20015", "RtpPorts"},
                       BadValue{"RtpPortsBeyondTheLast", "RtpPorts=65000-70000", "RtpPorts"},
                       BadValue{"StripPrefixNotDigits", "StripPrefix=9,", "StripPrefix"},
-                      BadValue{"InterDigitTooShort", "InterDigit=1199", "InterDigit"},
+                      BadValue{"InterDigitTooShort", "InterDigit=1499", "InterDigit"},
                       BadValue{"InterDigitTooLong", "InterDigit=10001", "InterDigit"},
                       BadValue{"AnswerTimeoutTooShort", "AnswerTimeout=9", "AnswerTimeout"},
                       BadValue{"AnswerTimeoutTooLong", "AnswerTimeout=601", "AnswerTimeout"}),
@@ -186,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"DisplayNameEscape", "DisplayName=Bob\\", "DisplayName"},
         BadValue{"DisplayNameWithCarriageReturn", "DisplayName=Bob\rVia: evil", "DisplayName"},
         // The proxy's host becomes the domain of every address when Domain is not set.
-        BadValue{"DISABLED_ProxyV6ClosingTheAddress", "Proxy=[::1>;tag=x]:5060", "Proxy"},
-        BadValue{"DISABLED_ProxyV6WithCarriageReturn", "Proxy=[::1\rX-Evil: 1]:5060", "Proxy"},
-        BadValue{"DISABLED_ProxyV6WithBlank", "Proxy=[::1 evil]:5060", "Proxy"}),
+        BadValue{"ProxyV6ClosingTheAddress", "Proxy=[::1>;tag=x]:5060", "Proxy"},
+        BadValue{"ProxyV6WithCarriageReturn", "Proxy=[::1\rX-Evil: 1]:5060", "Proxy"},
+        BadValue{"ProxyV6WithBlank", "Proxy=[::1 evil]:5060", "Proxy"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Proxy {

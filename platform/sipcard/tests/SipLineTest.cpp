@@ -240,11 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
     Numbers, SipLineDialling,
     ::testing::Values(Dialling{"PrefixTakenOff", 2500, "9", "95551234", "5551234", false},
                       Dialling{"PauseAfterThePrefix", 2500, "9", "9,5551234", "5551234", false},
-                      Dialling{"PauseWithTheShortestInterDigit", 1200, "9", "9,5551234", "5551234",
+                      Dialling{"PauseWithTheShortestInterDigit", 1500, "9", "9,5551234", "5551234",
                                false},
                       // The dialler polls its pause's timer, so a pause may run over its second.
-                      Dialling{"DISABLED_LongerPauseWithTheShortestInterDigit", 1200, "9",
-                               "9,5551234", "5551234", false, 1100},
+                      Dialling{"LongerPauseWithTheShortestInterDigit", 1500, "9", "9,5551234",
+                               "5551234", false, 1100},
                       Dialling{"PrefixOnlyAtTheFront", 2500, "9", "5559", "5559", false},
                       Dialling{"NoPrefixConfigured", 2500, "", "95551234", "95551234", false},
                       Dialling{"HashPlacesAtOnce", 2500, "9", "5551234#", "5551234", true},
@@ -262,7 +262,7 @@ TEST_F(SipLineTest, RingingWithoutMediaGivesRingBack) {
     EXPECT_EQ(runsOf(carryMs(4000)), "-:4000");
 }
 
-TEST_F(SipLineTest, DISABLED_EarlyMediaIsHeardAndRingBackTakesOverWhenItStops) {
+TEST_F(SipLineTest, EarlyMediaIsHeardAndRingBackTakesOverWhenItStops) {
     uint32_t call = place("5551234");
     line_.ringing(call, true);
     Audio heard = carryIncoming(call, voice(2000));
@@ -399,11 +399,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, '4', false}, {100, '4', true}, {300, '4', false}, {400, '4', true}},
                    "44",
                    "?:100 -:200 ?:100 -:"},
-        RemoteKeys{"DISABLED_QuickPressesOfTheSameKey",
+        RemoteKeys{"QuickPressesOfTheSameKey",
                    {{0, '4', false}, {40, '4', true}, {80, '4', false}, {120, '4', true}},
                    "44",
                    "?:80 -:60 ?:80 -:"},
-        RemoteKeys{"DISABLED_QuickPressesOfTwoKeys",
+        RemoteKeys{"QuickPressesOfTwoKeys",
                    {{0, '4', false}, {40, '4', true}, {80, '8', false}, {120, '8', true}},
                    "48",
                    "?:80 -:60 ?:80 -:"},

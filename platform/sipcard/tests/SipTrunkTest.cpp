@@ -2,105 +2,20 @@
 // with OffHook, numbers dialled and calls classified by the call-progress
 // library, keys read with GetDtmfCode. The far ends are sipp scenarios on
 // 127.0.0.1 and everything runs on the real clock.
-#include "LinecardFixture.h"
 #include "LoopbackPort.h"
-#include "SipPeer.h"
+#include "SipTrunkFixture.h"
 
 #include "tonecheck/Tonecheck.h"
 
 #include <sys/stat.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace {
 
 using sipcard::test::SipPeer;
-using sipcard::test::SipPeerOptions;
-
-class SipTrunk : public LinecardFixture {
-protected:
-    void SetUp() override {
-        LinecardFixture::SetUp();
-        carddriver::ClockService::install(nullptr); // the network runs in real time
-        writeEgretIni();
-    }
-
-    // SIPCARD.INI towards `far`, SOFTCARD.INI recording every call; then the
-    // card as the library builds it, loaded and enabled.
-    void startCard(const SipPeer& far, int lines, const std::string& extra = {}) {
-        const std::string path = folder_ + "/SIPCARD.INI";
-        std::ofstream(path) << "[SipCard]\nEnabled=1\nProxy=" << far.address()
-                            << "\nUser=clerk\nPassword=s3cret\nLines=" << lines
-                            << "\nInterDigit=1200\nTransport=" << (far.tcp() ? "tcp" : "udp")
-                            << "\n"
-                            << extra;
-        ::chmod(path.c_str(), 0600);
-        std::ofstream(folder_ + "/SOFTCARD.INI") << "[SoftCard]\nCallRecords=calls\n";
-        std::filesystem::create_directories(folder_ + "/calls");
-        card_ = carddriver::CardDevices::build();
-        ASSERT_EQ(card_->fault(), "");
-        carddriver::CardDevices::install(card_);
-        loadAndEnable(lines);
-        ASSERT_EQ(Sig_Init(0), 0);
-    }
-
-    // Lets `millis` pass, serving the card every 200 ms as the call engine does.
-    void serve(int millis) {
-        for (int done = 0; done < millis; done += 200) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            PUSH_PLAY();
-            FeedSigFunc();
-        }
-    }
-
-    void dial(int channel, const std::string& number) {
-        OffHook(channel);
-        StartSigCheck(channel);
-        InitDtmfBuf(channel);
-        ASSERT_EQ(Sig_StartDial(channel, number.c_str(), ",", 0), 0);
-    }
-
-    // Waits until every line's dialling has ended; their results.
-    std::vector<int32_t> results(int lines, int limitMillis = 20000) {
-        std::vector<int32_t> outcome(lines, SIG_WORKING);
-        for (int waited = 0; waited < limitMillis; waited += 200) {
-            serve(200);
-            bool all = true;
-            for (int ch = 0; ch < lines; ++ch) {
-                if (outcome[ch] == SIG_WORKING)
-                    outcome[ch] = Sig_CheckDial(ch);
-                all = all && outcome[ch] != SIG_WORKING;
-            }
-            if (all)
-                break;
-        }
-        return outcome;
-    }
-
-    // The first key the line hears within `limitMillis`; 0 for none.
-    char keyHeard(int channel, int limitMillis) {
-        static const char* const keys = "?1234567890*#ABCD";
-        for (int waited = 0; waited < limitMillis; waited += 200) {
-            serve(200);
-            int32_t code = GetDtmfCode(channel);
-            if (code > 0 && code <= 16)
-                return keys[code];
-        }
-        return 0;
-    }
-
-    void hangUp(int channel) {
-        HangUp(channel);
-        Sig_ResetCheck(channel);
-    }
-
-    static std::string diagnosis(const SipPeer& far) {
-        return "sipp: " + far.commandLine() + "\n" + far.errorLog() + "\n" + far.messageLog();
-    }
-};
 
 struct Outcome {
     const char* scenario;
@@ -143,40 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), '-', '_');
         return name + (info.param.tcp ? "_tcp" : "");
     });
-
-class Simultaneous : public SipTrunk, public ::testing::WithParamInterface<int> {};
-
-// Every line calls at once; each callee answers and presses "1" as a
-// telephone event, and every line reads its key.
-TEST_P(Simultaneous, CallsAnswerAndKeysArrive) {
-    const int lines = GetParam();
-    SipPeer far({.scenario = "answer-keys.xml",
-                 .calls = lines,
-                 .variables = {{"ring_ms", "500"}, {"key_after", "2500"}}});
-    startCard(far, lines);
-    for (int ch = 0; ch < lines; ++ch)
-        dial(ch, "139000" + std::to_string(10000 + ch));
-    const auto outcome = results(lines);
-    for (int ch = 0; ch < lines; ++ch)
-        ASSERT_EQ(outcome[ch], SIG_CONNECTED) << "line " << ch << "\n" << diagnosis(far);
-    for (int ch = 0; ch < lines; ++ch)
-        EXPECT_EQ(keyHeard(ch, ch == 0 ? 8000 : 200), '1') << "line " << ch;
-    for (int ch = 0; ch < lines; ++ch) {
-        EXPECT_EQ(CheckPolarity(ch), 1) << "line " << ch << ": answered lines are reversed";
-        EXPECT_EQ(card_->callResponse(ch), "200 OK");
-        hangUp(ch);
-    }
-    serve(600);
-    EXPECT_EQ(far.waitForExit(10000), 0) << diagnosis(far);
-    // Every call was recorded, with the callee's audio.
-    for (int ch = 0; ch < lines; ++ch) {
-        const std::string recording = card_->callRecording(ch);
-        ASSERT_TRUE(std::filesystem::exists(recording)) << recording;
-        EXPECT_GT(std::filesystem::file_size(recording), 8000u * 2 * 3);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Lines, Simultaneous, ::testing::Values(1, 8, 32));
 
 // A far end that hangs up while the line listens: the polarity returns and
 // busy tone follows, which the call-progress library reports as a hang-up.
@@ -251,7 +132,7 @@ TEST_F(SipTrunk, SilentProxyIsCongestionNotAHang) {
     const int port = sipcard::test::freeLoopbackPort();
     const std::string path = folder_ + "/SIPCARD.INI";
     std::ofstream(path) << "[SipCard]\nEnabled=1\nProxy=127.0.0.1:" << port
-                        << "\nUser=clerk\nLines=1\nInterDigit=1200\n";
+                        << "\nUser=clerk\nLines=1\nInterDigit=1500\n";
     card_ = carddriver::CardDevices::build();
     ASSERT_EQ(card_->fault(), "");
     carddriver::CardDevices::install(card_);

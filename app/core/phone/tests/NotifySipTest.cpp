@@ -170,7 +170,8 @@ TEST_P(NotifySip, TheCalleeHearsTheMessageAndAgreesWithKeyOne) {
     EXPECT_EQ(call.toneResult, "20");
     EXPECT_EQ(call.keyPressed, "1");
     EXPECT_EQ(call.stateWritten, kAgreed);
-    EXPECT_EQ(call.sipResponse, "200 OK");
+    // The far end's own words: sipp says "200 OK", baresip "200 Answering".
+    EXPECT_TRUE(call.sipResponse.startsWith("200 ")) << call.sipResponse.toStdString();
     ASSERT_TRUE(QFileInfo::exists(call.recording)) << call.recording.toStdString();
 
     // The engine spoke once the callee answered: the message before the key

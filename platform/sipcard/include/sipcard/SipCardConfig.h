@@ -26,7 +26,8 @@ namespace sipcard {
 //   StripPrefix  digits removed from the front of a dialled number (the
 //                outside-line prefix of an analog PBX), default none
 //   InterDigit   ms of silence after the last dialled digit before the call
-//                is placed (default 2500; "#" places it at once)
+//                is placed (1500-10000, default 2500; "#" places it at once);
+//                it must outlast the pause after an outside-line prefix
 //   AnswerTimeout seconds a call may ring before it is given up (default 90)
 struct SipCardConfig {
     enum class Transport { Udp, Tcp, Tls };

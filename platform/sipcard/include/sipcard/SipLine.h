@@ -62,7 +62,8 @@ public:
     // Events of call `call` from the network.
     // `provisional` is the answer as "<code> <reason>" ("180 Ringing").
     void ringing(uint32_t call, bool earlyMedia, const std::string& provisional = {});
-    void answered(uint32_t call, bool remoteTakesKeyEvents);
+    // `response` is the 2xx as "<code> <reason>" ("200 OK").
+    void answered(uint32_t call, bool remoteTakesKeyEvents, const std::string& response = "200 OK");
     void failed(uint32_t call, SipResponse::Line line, const std::string& response);
     void farEndHungUp(uint32_t call, const std::string& response);
     void incoming(uint32_t call, const uint8_t* alaw, size_t length);
@@ -114,6 +115,9 @@ private:
     // The far end's key as a tone on the line.
     char remoteKey_ = 0;
     bool remoteKeyEnded_ = false;
+    // A key that came while the one before or its gap still sounded.
+    char nextKey_ = 0;
+    bool nextKeyEnded_ = false;
     uint64_t remoteKeySamples_ = 0;
     uint64_t keyGapSamples_ = 0;
     // The card's audio towards the far end, and its own keys.
