@@ -102,6 +102,9 @@ void CardWindow::setUpGrid(int rows, const QStringList& headers, const QList<int
         if (c < widths.size() && widths[c] > 0)
             stategrid->setColumnWidth(c, widths[c]);
     }
+    // The last column carries the call's progress text ("拨打电话：… 对方已摘机"),
+    // which outgrows its width: it takes what the window has left.
+    stategrid->horizontalHeader()->setStretchLastSection(true);
 }
 
 void CardWindow::setCell(int row, int column, const QString& text) {

@@ -25,6 +25,7 @@ constexpr uint64_t kFarewellMs = 300;
 // proxy: the line gets congestion tone while a caller would still listen,
 // rather than silence until the transaction's own 32 s run out.
 constexpr uint64_t kNoResponseMs = 8000;
+constexpr int kPlacesPerTick = 8;
 constexpr int kWakeId = 1;
 constexpr int kQuitId = 2;
 
@@ -110,6 +111,9 @@ struct SipAgent::Impl {
     // a lock; libre's message queue only wakes the loop to take it.
     std::mutex commandsMutex;
     std::deque<Command> commands;
+    // On the agent's thread: places not yet sent, and how many went this tick.
+    std::deque<Command> waiting;
+    int placedThisTick = 0;
 
     Impl(SipCardConfig c, SipLineTable& t) : config(std::move(c)), table(t) {}
 
@@ -249,13 +253,39 @@ struct SipAgent::Impl {
         }
         for (const Command& command : commands)
             if (!self->quitting)
-                self->execute(command);
+                self->take(command);
+        self->placeWaiting();
+    }
+
+    // Places wait their turn; a hang-up ends a call, or its place still waiting.
+    void take(const Command& command) {
+        if (command.request.kind == SipLine::Request::Kind::Place) {
+            waiting.push_back(command);
+            return;
+        }
+        std::erase_if(waiting, [&](const Command& w) {
+            return w.line == command.line && w.request.call == command.request.call;
+        });
+        execute(command);
+    }
+
+    // A burst of INVITEs all at once would draw a burst of answers larger
+    // than the SIP socket's receive buffer, and lost answers mean INVITEs
+    // sent again: the calls go out a few per tick instead.
+    void placeWaiting() {
+        while (!waiting.empty() && placedThisTick < kPlacesPerTick) {
+            Command command = std::move(waiting.front());
+            waiting.pop_front();
+            ++placedThisTick;
+            execute(command);
+        }
     }
 
     void quit() {
         quitting = true;
         tmr_cancel(&tick);
         calls.clear();
+        waiting.clear();
         tmr_start(
             &farewell, kFarewellMs, [](void*) { re_cancel(); }, nullptr);
     }
@@ -447,6 +477,8 @@ struct SipAgent::Impl {
 
     void runTick() {
         const uint64_t now = tmr_jiffies();
+        placedThisTick = 0;
+        placeWaiting();
         takeIncoming();
         {
             std::lock_guard lock(pumpMutex);
@@ -551,7 +583,9 @@ struct SipAgent::Impl {
         for (auto& [line, call] : calls) {
             if (call->ended || call->established)
                 continue;
-            if (!call->responded && now - call->startedMs >= kNoResponseMs) {
+            // A call placed during this tick started after `now` was read.
+            const uint64_t elapsed = now > call->startedMs ? now - call->startedMs : 0;
+            if (!call->responded && elapsed >= kNoResponseMs) {
                 const std::string response =
                     "408 Request Timeout (no answer from " + config.proxyHost + ")";
                 report(*call, [&, id = call->id](SipLine& l) {
@@ -560,7 +594,7 @@ struct SipAgent::Impl {
                 call->ended = true;
                 continue;
             }
-            if (now - call->startedMs < limit)
+            if (elapsed < limit)
                 continue;
             // Cancelled here; the line rings on as an unanswered call does.
             const std::string response =

@@ -25,6 +25,7 @@ constexpr uint64_t kKeyGapSamples = 60 * kMs;
 // The card's own key, once recognised, is muted for what is left of it.
 constexpr uint64_t kKeyMuteSamples = 100 * kMs;
 constexpr size_t kMaxNumber = 32;
+constexpr size_t kPlayoutMargin = 40 * kMs;
 
 } // namespace
 
@@ -59,6 +60,7 @@ uint8_t SipLine::carry(bool offHook, uint8_t sent, std::vector<Request>& request
         dialDetector_.reset();
         sendDetector_.reset();
         in_.clear();
+        playing_ = false;
         out_.clear();
         remoteKey_ = nextKey_ = 0;
         keysToSend_.clear();
@@ -126,6 +128,7 @@ void SipLine::answered(uint32_t call, bool remoteTakesKeyEvents, const std::stri
     response_ = response;
     answeredNow_ = true;
     in_.clear();
+    playing_ = false;
     enter(Phase::Connected);
 }
 
@@ -199,11 +202,16 @@ void SipLine::remoteKey(uint32_t call, char key, bool end) {
 
 uint8_t SipLine::fromFarEnd() {
     uint8_t sample = kSilence; // comfort silence while packets are missing
-    if (!in_.empty()) {
+    // Play-out starts with a margin in hand, so that the card reading ahead
+    // of the packet tick does not cut holes into the far end's audio.
+    if (!playing_ && in_.size() >= kPlayoutMargin)
+        playing_ = true;
+    if (playing_ && !in_.empty()) {
         sample = in_.front();
         in_.pop_front();
         samplesWithoutMedia_ = 0;
-    } else {
+    } else if (in_.empty()) {
+        playing_ = false;
         ++samplesWithoutMedia_;
     }
     if (phase_ != Phase::Connected)

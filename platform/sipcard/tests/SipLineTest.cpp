@@ -267,7 +267,8 @@ TEST_F(SipLineTest, EarlyMediaIsHeardAndRingBackTakesOverWhenItStops) {
     line_.ringing(call, true);
     Audio heard = carryIncoming(call, voice(2000));
     heard += carryMs(2000);
-    EXPECT_EQ(runsOf(heard).substr(0, 20), "1200:2000 -:500 450:") << runsOf(heard);
+    // Play-out begins once two packets are in hand, the first 20 ms late.
+    EXPECT_EQ(runsOf(heard).substr(0, 25), "-:20 1200:2000 -:500 450:") << runsOf(heard);
 }
 
 TEST_F(SipLineTest, EarlyMediaThatNeverComesSoundsAsRingBack) {
@@ -328,7 +329,9 @@ TEST_F(SipLineTest, AnswerReversesPolarityAndCarriesTheFarEndWithSilenceForLostP
     Audio heard = carryIncoming(call, voice(500));
     heard += carryMs(300);
     heard += carryIncoming(call, voice(200));
-    EXPECT_EQ(runsOf(heard), "1200:500 -:300 1200:200");
+    // Play-out keeps two packets in hand: it starts 20 ms late, and after the
+    // gap the last packet is still held when the test stops listening.
+    EXPECT_EQ(runsOf(heard), "-:20 1200:500 -:300 1200:180");
 }
 
 TEST_F(SipLineTest, FarEndHangingUpRestoresPolarityAndGivesBusy) {

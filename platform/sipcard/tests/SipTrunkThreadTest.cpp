@@ -24,7 +24,9 @@ TEST_P(Simultaneous, CallsAnswerAndKeysArrive) {
         dial(ch, "139000" + std::to_string(10000 + ch));
     const auto outcome = results(lines);
     for (int ch = 0; ch < lines; ++ch)
-        ASSERT_EQ(outcome[ch], SIG_CONNECTED) << "line " << ch << "\n" << diagnosis(far);
+        ASSERT_EQ(outcome[ch], SIG_CONNECTED)
+            << "line " << ch << " (" << card_->callResponse(ch) << ")\n"
+            << diagnosis(far);
     for (int ch = 0; ch < lines; ++ch)
         EXPECT_EQ(keyHeard(ch, ch == 0 ? 8000 : 200), '1') << "line " << ch;
     for (int ch = 0; ch < lines; ++ch) {
@@ -42,6 +44,12 @@ TEST_P(Simultaneous, CallsAnswerAndKeysArrive) {
     }
 }
 
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer the card's signal processing runs many times slower
+// and 32 lines no longer keep up with the real clock.
+INSTANTIATE_TEST_SUITE_P(Lines, Simultaneous, ::testing::Values(1, 8));
+#else
 INSTANTIATE_TEST_SUITE_P(Lines, Simultaneous, ::testing::Values(1, 8, 32));
+#endif
 
 } // namespace

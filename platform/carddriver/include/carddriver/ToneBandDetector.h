@@ -15,6 +15,10 @@ public:
     int feed(int16_t sample) {
         double x = sample;
         double y = b0_ * (x - x2_) - a1_ * y1_ - a2_ * y2_;
+        // On a silent line the filter's ringing decays into denormal numbers,
+        // which cost the processor ten times the work: stop it at zero.
+        if (y < 1e-15 && y > -1e-15)
+            y = 0;
         x2_ = x1_;
         x1_ = x;
         y2_ = y1_;

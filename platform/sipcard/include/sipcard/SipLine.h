@@ -111,6 +111,7 @@ private:
     carddriver::DtmfDetector dialDetector_;
     carddriver::LineTone tone_;
     std::deque<uint8_t> in_;
+    bool playing_ = false; // the play-out margin was reached
     uint64_t samplesWithoutMedia_ = 0;
     // The far end's key as a tone on the line.
     char remoteKey_ = 0;
