@@ -191,4 +191,24 @@ INSTANTIATE_TEST_SUITE_P(FarEnds, NotifySip,
                                     std::get<1>(info.param).name;
                          });
 
+class NotifySipClock : public NotifyOn<DbEngine> {};
+
+// SIP lines run in real time: a run on the virtual clock is refused before
+// any line is seized, and nobody's state changes.
+TEST_P(NotifySipClock, VirtualClockIsRefused) {
+    experts({kExpert});
+    settings({});
+    card_ = std::make_unique<SoftCardHome>(1, QString());
+    card_->putOnSip(QStringLiteral("127.0.0.1:5060"), 1, 1500);
+    CardNotification::Options options;
+    options.virtualClock = true;
+    QString refusal;
+    EXPECT_FALSE(run(options, false, &refusal));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("--virtual-clock"))) << refusal.toStdString();
+    EXPECT_TRUE(callsTo(kExpert).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NotifySipClock, ::testing::Values(DbEngine::Sqlite),
+                         [](const auto& info) { return engineLabel(info.param); });
+
 } // namespace

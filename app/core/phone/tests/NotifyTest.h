@@ -66,8 +66,10 @@ protected:
     }
 
     // Calls the project's experts on the card of card_ until nobody is left
-    // to call, or until the options' limit.
-    bool run(const CardNotification::Options& options, bool pending = false) {
+    // to call, or until the options' limit. A run expected to be refused
+    // passes `refusal`, which gets the reason.
+    bool run(const CardNotification::Options& options, bool pending = false,
+             QString* refusal = nullptr) {
         TSysDM& dm = this->dm();
         QString text, error;
         QStringList queue;
@@ -78,7 +80,10 @@ protected:
             [this](const QString& line) { log_ << line; });
         CardNotification run(*host_, dm.ADOCon(), options);
         const bool ok = run.run(&error);
-        EXPECT_TRUE(ok) << error.toStdString();
+        if (refusal)
+            *refusal = error;
+        else
+            EXPECT_TRUE(ok) << error.toStdString();
         lineMs_ = run.lineMs();
         return ok;
     }
