@@ -29,38 +29,37 @@ void CardDevices::setTrunkBuilder(TrunkBuilder builder) {
 
 std::shared_ptr<SoftCard> CardDevices::build(const std::string& scenarioFile) {
     const std::string name = "SOFTCARD.INI";
-    std::string folder = configFolder(name);
+    const std::string folder = configFolder(name);
     SoftCardConfig config = SoftCardConfig::load(ApplicationHome::join(folder, name));
+    // The file names its scenario and recordings relative to its own folder.
+    for (std::string* path : {&config.scenarioFile, &config.callRecordFolder})
+        if (!path->empty() && path->front() != '/')
+            *path = ApplicationHome::join(folder, *path);
     TrunkBuilder builder;
     {
         std::lock_guard lock(devicesMutex);
         builder = trunkBuilder();
     }
     std::string error;
-    std::shared_ptr<TrunkExchange> network = builder ? builder(folder, config, &error) : nullptr;
+    std::shared_ptr<TrunkExchange> exchange = builder ? builder(folder, config, &error) : nullptr;
     auto card = std::make_shared<SoftCard>(config);
-    if (network || !error.empty()) {
-        if (!error.empty()) {
-            card->setFault(error);
-            std::fprintf(stderr, "softcard: %s\n", error.c_str());
-        }
-        if (network)
-            card->setExchange(network);
-        return card;
+    if (!exchange && error.empty()) {
+        auto simulated = std::make_shared<SimulatedExchange>(config.channelCount());
+        const std::string& scenario = scenarioFile.empty() ? config.scenarioFile : scenarioFile;
+        // A scenario that does not load stops the card: every number would
+        // otherwise be silently unreachable.
+        if (!scenario.empty())
+            simulated->loadScenarioFile(scenario, &error);
+        if (!config.callRecordFolder.empty())
+            simulated->setCallRecordFolder(config.callRecordFolder);
+        exchange = simulated;
     }
-    auto resolve = [&](const std::string& path) {
-        return path.empty() || path.front() == '/' ? path : ApplicationHome::join(folder, path);
-    };
-    auto exchange = std::make_shared<SimulatedExchange>(config.channelCount());
-    const std::string scenario = scenarioFile.empty() ? resolve(config.scenarioFile) : scenarioFile;
-    if (!scenario.empty() && !exchange->loadScenarioFile(scenario, &error)) {
-        // Every number would otherwise be silently unreachable.
+    if (!error.empty()) {
         card->setFault(error);
         std::fprintf(stderr, "softcard: %s\n", error.c_str());
     }
-    if (!config.callRecordFolder.empty())
-        exchange->setCallRecordFolder(resolve(config.callRecordFolder));
-    card->setExchange(exchange);
+    if (exchange)
+        card->setExchange(exchange);
     return card;
 }
 

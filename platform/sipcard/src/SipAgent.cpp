@@ -49,6 +49,16 @@ std::string errorText(int err) {
     return std::string(strerror_r(err, text, sizeof text));
 }
 
+// A response as the call record keeps it ("486 Busy Here").
+std::string responseOf(const struct sip_msg* msg) {
+    return SipResponse::text(msg->scode, std::string(msg->reason.p, msg->reason.l));
+}
+
+// A failure without any SIP answer: code 0 and the system's reason.
+std::string failureOf(int err) {
+    return SipResponse::text(0, errorText(err));
+}
+
 } // namespace
 
 struct SipAgent::Impl {
@@ -102,8 +112,6 @@ struct SipAgent::Impl {
     uint64_t nextTickMs = 0;
     bool quitting = false;
     struct sa localAddress {};
-    std::string contact;
-    mutable std::mutex contactMutex;
     std::map<uint16_t, std::unique_ptr<Call>> calls;
     std::mutex pumpMutex;
     std::function<void()> pump;
@@ -164,14 +172,6 @@ struct SipAgent::Impl {
         if ((err = mqueue_alloc(&queue, received, this))) {
             error = "cannot set up the SIP queue: " + errorText(err);
             return err;
-        }
-        struct sa bound {};
-        enum sip_transp tp = config.transport == SipCardConfig::Transport::Udp   ? SIP_TRANSP_UDP
-                             : config.transport == SipCardConfig::Transport::Tcp ? SIP_TRANSP_TCP
-                                                                                 : SIP_TRANSP_TLS;
-        if (sip_transp_laddr(sip, &bound, tp, nullptr) == 0) {
-            std::lock_guard lock(contactMutex);
-            contact = std::string(config.transportName()) + ":" + sipAddress(bound);
         }
         tmr_init(&tick);
         tmr_init(&farewell);
@@ -306,7 +306,7 @@ struct SipAgent::Impl {
         call->startedMs = tmr_jiffies();
         if (int err = place(*call, command.request.number)) {
             report(*call, [&](SipLine& line) {
-                line.failed(call->id, SipResponse::Line::Congestion, "0 " + errorText(err));
+                line.failed(call->id, SipResponse::Line::Congestion, failureOf(err));
             });
             return;
         }
@@ -395,8 +395,7 @@ struct SipAgent::Impl {
         if (msg->scode < 180)
             return;
         const bool media = takeDescription(call, msg, false) || call.answer.usable();
-        const std::string provisional =
-            SipResponse::text(msg->scode, std::string(msg->reason.p, msg->reason.l));
+        const std::string provisional = responseOf(msg);
         call.impl->report(call, [&](SipLine& line) { line.ringing(call.id, media, provisional); });
     }
 
@@ -404,9 +403,7 @@ struct SipAgent::Impl {
         auto& call = *static_cast<Call*>(arg);
         call.established = true;
         const bool keyEvents = call.answer.eventPt >= 0;
-        const std::string response =
-            msg ? SipResponse::text(msg->scode, std::string(msg->reason.p, msg->reason.l))
-                : "200 OK";
+        const std::string response = msg ? responseOf(msg) : "200 OK";
         call.impl->report(call,
                           [&](SipLine& line) { line.answered(call.id, keyEvents, response); });
     }
@@ -419,15 +416,8 @@ struct SipAgent::Impl {
             call.impl->report(call, [&](SipLine& line) { line.farEndHungUp(call.id, {}); });
             return;
         }
-        std::string response;
-        uint16_t code = 0;
-        if (msg) {
-            code = msg->scode;
-            response = SipResponse::text(code, std::string(msg->reason.p, msg->reason.l));
-        } else {
-            response = "0 " + errorText(err ? err : ECONNRESET);
-        }
-        const auto condition = SipResponse::lineAfterFailure(code);
+        const std::string response = msg ? responseOf(msg) : failureOf(err ? err : ECONNRESET);
+        const auto condition = SipResponse::lineAfterFailure(msg ? msg->scode : 0);
         call.impl->report(call, [&](SipLine& line) {
             if (call.established)
                 line.farEndHungUp(call.id, response);
@@ -585,23 +575,21 @@ struct SipAgent::Impl {
                 continue;
             // A call placed during this tick started after `now` was read.
             const uint64_t elapsed = now > call->startedMs ? now - call->startedMs : 0;
+            // A proxy that never answered gives congestion; a call that rang
+            // too long is cancelled and the line rings on, as unanswered.
+            SipResponse::Line outcome;
+            std::string response;
             if (!call->responded && elapsed >= kNoResponseMs) {
-                const std::string response =
-                    "408 Request Timeout (no answer from " + config.proxyHost + ")";
-                report(*call, [&, id = call->id](SipLine& l) {
-                    l.failed(id, SipResponse::Line::Congestion, response);
-                });
-                call->ended = true;
+                outcome = SipResponse::Line::Congestion;
+                response = "408 Request Timeout (no answer from " + config.proxyHost + ")";
+            } else if (elapsed >= limit) {
+                outcome = SipResponse::Line::RingBack;
+                response =
+                    "408 Request Timeout (" + std::to_string(config.answerTimeoutSeconds) + " s)";
+            } else {
                 continue;
             }
-            if (elapsed < limit)
-                continue;
-            // Cancelled here; the line rings on as an unanswered call does.
-            const std::string response =
-                "408 Request Timeout (" + std::to_string(config.answerTimeoutSeconds) + " s)";
-            report(*call, [&, id = call->id](SipLine& l) {
-                l.failed(id, SipResponse::Line::RingBack, response);
-            });
+            report(*call, [&, id = call->id](SipLine& l) { l.failed(id, outcome, response); });
             call->ended = true;
         }
     }
@@ -667,11 +655,6 @@ void SipAgent::post(uint16_t line, const std::vector<SipLine::Request>& requests
 void SipAgent::setPump(std::function<void()> pump) {
     std::lock_guard lock(impl_->pumpMutex);
     impl_->pump = std::move(pump);
-}
-
-std::string SipAgent::localContact() const {
-    std::lock_guard lock(impl_->contactMutex);
-    return impl_->contact;
 }
 
 } // namespace sipcard

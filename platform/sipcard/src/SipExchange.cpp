@@ -86,18 +86,4 @@ std::string SipExchange::callResponse(uint16_t channel) const {
     return channel < table_.lines.size() ? table_.lines[channel].response() : std::string();
 }
 
-SipLine::Phase SipExchange::phase(uint16_t channel) const {
-    std::lock_guard lock(table_.mutex);
-    return channel < table_.lines.size() ? table_.lines[channel].phase() : SipLine::Phase::Idle;
-}
-
-std::string SipExchange::dialled(uint16_t channel) const {
-    std::lock_guard lock(table_.mutex);
-    return channel < table_.lines.size() ? table_.lines[channel].number() : std::string();
-}
-
-std::string SipExchange::localContact() const {
-    return agent_.localContact();
-}
-
 } // namespace sipcard

@@ -24,11 +24,8 @@ std::shared_ptr<carddriver::TrunkExchange> SipTrunkBuilder::build(const std::str
             *error = std::string(kFileName) + ": " + why;
         return nullptr;
     }
-    if (!card.callRecordFolder.empty()) {
-        const std::string& path = card.callRecordFolder;
-        exchange->setCallRecordFolder(path.front() == '/' ? path
-                                                          : ApplicationHome::join(folder, path));
-    }
+    if (!card.callRecordFolder.empty())
+        exchange->setCallRecordFolder(card.callRecordFolder);
     return exchange;
 }
 

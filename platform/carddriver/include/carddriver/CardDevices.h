@@ -17,8 +17,9 @@ public:
     // Another kind of trunk behind the card's lines (a network), consulted
     // before the simulated exchange. Given the folder of the card's files,
     // it returns null when it is not configured there, or its exchange,
-    // having fitted `config` (the card's lines) to it. A configuration it
-    // cannot use sets `error` and still returns null.
+    // having fitted `config` (the card's lines) to it; the paths in `config`
+    // are already resolved against that folder. A configuration it cannot
+    // use sets `error` and still returns null.
     using TrunkBuilder = std::function<std::shared_ptr<TrunkExchange>(
         const std::string& folder, SoftCardConfig& config, std::string* error)>;
     static void setTrunkBuilder(TrunkBuilder builder);

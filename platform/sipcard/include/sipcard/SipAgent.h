@@ -45,9 +45,6 @@ public:
     // How to bring the card's lines up to the present; null to stop.
     void setPump(std::function<void()> pump);
 
-    // The address and port the agent's SIP transport listens on.
-    std::string localContact() const;
-
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

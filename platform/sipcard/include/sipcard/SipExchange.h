@@ -34,12 +34,6 @@ public:
     void attachCard(std::function<void()> catchUp) override;
     bool realTime() const override { return true; }
 
-    // For tests and tools.
-    SipLine::Phase phase(uint16_t channel) const;
-    std::string dialled(uint16_t channel) const;
-    std::string localContact() const;
-    const SipCardConfig& config() const { return config_; }
-
 private:
     struct Recording {
         int sequence = 0; // of the call's recording; 0 when not recorded

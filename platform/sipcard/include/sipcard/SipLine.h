@@ -75,7 +75,6 @@ public:
     // A key the card played in band, to go as a telephone event; 0 for none.
     char takeKeyToSend(uint32_t call);
 
-    Phase phase() const { return phase_; }
     uint32_t call() const { return call_; }
     bool reversed() const { return phase_ == Phase::Connected; }
     bool offHook() const { return phase_ != Phase::Idle; }
