@@ -17,6 +17,8 @@ class AdminSmsTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         setenv("SMSMODEM_TIMEOUT_MS", "3000", 1);
         db->home().write("numbers.txt", "13900000001\n13900000002\n\n13900000003\n");
         db->home().write("text.txt", "明天九点开标\n请准时参加\n");
